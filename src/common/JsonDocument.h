@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// Type codes reported by JsonDocument::TypeOf and taken by JsonDocument::Reset.
+enum class JsonValueType : int {
+    Unfollowable = -1,  // anything else, or an earlier step of the path leads to nothing
+    Nothing = 0,        // nothing there, or null
+    Boolean = 1,
+    Number = 2,
+    Object = 4,
+    Array = 5,
+    Text = 6,
+};
+
+// One JSON value, read and edited by path expressions such as
+// libraries[3].natives.windows or arguments.game[2].value[0]. Reads never fail loudly:
+// a read that cannot be satisfied gives empty text, 0 or false.
+//
+// Texts in and out are in the narrow encoding (UTF-8 here). Object members keep their
+// order. Parsing is iterative with a nesting limit, so hostile input cannot exhaust the
+// stack. A document is used on one thread only.
+class JsonDocument {
+public:
+    // Deepest nesting of arrays and objects that Parse accepts.
+    static constexpr int kMaxDepth = 512;
+
+    JsonDocument();  // holds an empty object
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+    JsonDocument(JsonDocument&&) noexcept;
+    JsonDocument& operator=(JsonDocument&&) noexcept;
+
+    // Replaces the whole content. False (and the document then holds nothing) for empty
+    // or malformed text, text nested deeper than kMaxDepth, or the value null.
+    bool Parse(std::string_view text);
+
+    std::string GetText(std::string_view path, bool asJson = false) const;
+    double GetNumber(std::string_view path) const;
+    int Count(std::string_view path) const;
+    bool Exists(std::string_view path) const;
+    JsonValueType TypeOf(std::string_view path) const;
+    std::string ToText() const;
+
+    void Reset(int type);
+    void SetValue(std::string_view path, std::string_view jsonText);
+    void SetText(std::string_view path, std::string_view text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace tavrin
