@@ -1,0 +1,54 @@
+#pragma once
+
+namespace tavrin {
+
+// Every key the launcher keeps in the settings file. Each key is a section of its own name.
+// Every default is the empty text; the windows supply the defaults the player sees.
+
+// Fields of the settings record (LauncherSettings).
+inline constexpr const char* kJavaSelect = "JavaSelect";  // integer: Java list selection
+inline constexpr const char* kJavaPath = "JavaPath";      // Java executable that starts the game
+inline constexpr const char* kMemory = "Memory";          // maximum heap, megabytes, decimal
+inline constexpr const char* kJvm = "Jvm";                // extra JVM options
+inline constexpr const char* kBackgroundImage = "BackgroundImage";  // picture behind both windows
+inline constexpr const char* kGameTitle = "GameTitle";  // title given to the game window
+inline constexpr const char* kAutoJoin = "AutoJoin";    // server to join: host[:port]
+inline constexpr const char* kHigh = "High";            // game window height, decimal
+inline constexpr const char* kWide = "Wide";            // game window width, decimal
+
+// Window values without a record field.
+inline constexpr const char* kSelectVersion = "SelectVersion";  // integer: version list selection
+inline constexpr const char* kUser = "User";                    // account e-mail last typed
+inline constexpr const char* kPassword = "Password";            // remembered password, scrambled
+inline constexpr const char* kPlayerName = "PlayerName";  // player of the last launch (skin cache)
+
+// Service hosts, read by the login and skin code; not part of the record and never written
+// by SaveSettings.
+inline constexpr const char* kAuthServer = "AuthServer";        // account authentication service
+inline constexpr const char* kSessionServer = "SessionServer";  // session (profile) service
+
+struct SettingKey {
+    const char* name;
+    const char* holds;
+};
+
+// The whole table, in the order the settings are first written to a fresh file.
+inline constexpr SettingKey kSettingKeys[] = {
+    {kJavaSelect, "index of the selection in the settings window's Java list"},
+    {kJavaPath, "full path of the Java executable that starts the game"},
+    {kMemory, "maximum Java heap in megabytes, decimal"},
+    {kPassword, "the remembered password, scrambled"},
+    {kAutoJoin, "server to join when the game starts: host, optionally \":\" and port"},
+    {kHigh, "game window height, decimal"},
+    {kWide, "game window width, decimal"},
+    {kJvm, "extra JVM options, put in front of the launcher's own"},
+    {kBackgroundImage, "path of the picture shown blurred behind both windows"},
+    {kGameTitle, "title the game window is given after the start"},
+    {kSelectVersion, "index of the selection in the main window's version list"},
+    {kUser, "the account e-mail address last typed"},
+    {kPlayerName, "player name of the last launch, whose skin is cached"},
+    {kAuthServer, "host of the account authentication service"},
+    {kSessionServer, "host of the session (profile) service"},
+};
+
+}  // namespace tavrin
