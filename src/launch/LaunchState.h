@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tavrin {
+
+class OutputReader;
+
+// Receives each line of the game's output (without its line end), on the output reader's
+// thread. It must not wait for the thread that launches games.
+using OutputCallback = std::function<void(const std::string&)>;
+
+// The launch state shared between the launching thread and the output reader: the active
+// log name, the active output callback and the reader of the latest launch. Each field is
+// replaced whole under a lock, so a reader never sees half of a text.
+//
+// Lifetime: lives as long as the launches it serves; create it before the GameProcess whose
+// readers read it, so that it is destroyed after them.
+class LaunchState {
+  public:
+    std::string LogName() const;
+    void SetLogName(std::string logName);
+
+    // The active callback, or null when none was ever given.
+    std::shared_ptr<const OutputCallback> Callback() const;
+    void SetCallback(OutputCallback callback);
+
+    // The reader of the latest launch, or null.
+    std::shared_ptr<OutputReader> ReaderThread() const;
+    void SetReaderThread(std::weak_ptr<OutputReader> reader);
+
+    // Stops the recorded reader from logging and calling back (its game's output is still
+    // drained, so that game never blocks on a full pipe) and forgets it. When this returns,
+    // no further line of that reader reaches the log or the callback.
+    void StopReader();
+
+  private:
+    mutable std::mutex m_mutex;
+    std::string m_logName;
+    std::shared_ptr<const OutputCallback> m_callback;
+    std::weak_ptr<OutputReader> m_reader;
+};
+
+}  // namespace tavrin
