@@ -1,0 +1,7 @@
+# Player skin: the head avatar (QtGui pictures) and the skin fetch.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+add_library(tavrin_skin
+    ${CMAKE_CURRENT_LIST_DIR}/HeadAvatar.cpp
+)
+target_include_directories(tavrin_skin PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tavrin_skin PUBLIC Qt6::Gui)
