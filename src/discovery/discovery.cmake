@@ -1,0 +1,9 @@
+# Java runtimes beside the registered one, installed versions, the utility object.
+add_library(tavrin_discovery
+    ${CMAKE_CURRENT_LIST_DIR}/ListSubdirectories.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeDiscovery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InstalledVersions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LauncherUtilities.cpp
+)
+target_include_directories(tavrin_discovery PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tavrin_discovery PUBLIC tavrin_common tavrin_platform tavrin_launch)

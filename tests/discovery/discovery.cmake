@@ -1,0 +1,6 @@
+# Java runtimes, folder listing, installed versions and the utility object on fixture trees.
+tavrin_add_test(test_discovery
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeDiscoveryTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ListSubdirectoriesTest.cpp
+    LIBS tavrin_discovery)
+target_include_directories(test_discovery PRIVATE ${CMAKE_SOURCE_DIR}/tests)
