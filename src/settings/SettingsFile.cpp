@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "settings/ReplaceFileContents.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -232,15 +233,29 @@ Result<FileBytes> ReadFileBytes(const std::string& path) {
     if (!in) {
         return MakeError("could not open the settings file", path);
     }
+    // Read in pieces up to the limit: the buffer grows with the file, never to the limit
+    // for a small file, and a file that grows meanwhile is still cut at the limit.
     FileBytes file;
-    file.bytes.resize(static_cast<std::size_t>(kSettingsFileReadLimit) + 1);
-    in.read(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+    std::error_code sizeError;
+    std::uintmax_t expected = fs::file_size(path, sizeError);
+    if (!sizeError) {
+        file.bytes.reserve(static_cast<std::size_t>(std::min(expected, kSettingsFileReadLimit)));
+    }
+    char chunk[64 * 1024];
+    while (file.bytes.size() < kSettingsFileReadLimit) {
+        std::size_t want =
+            std::min<std::size_t>(sizeof chunk, kSettingsFileReadLimit - file.bytes.size());
+        in.read(chunk, static_cast<std::streamsize>(want));
+        file.bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (!in) {
+            break;
+        }
+    }
     if (in.bad()) {
         return MakeError("could not read the settings file", path);
     }
-    file.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (file.bytes.size() > kSettingsFileReadLimit) {
-        file.bytes.resize(static_cast<std::size_t>(kSettingsFileReadLimit));
+    if (file.bytes.size() >= kSettingsFileReadLimit && in &&
+        in.peek() != std::char_traits<char>::eof()) {
         file.whole = false;
     }
     return file;

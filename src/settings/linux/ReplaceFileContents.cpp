@@ -119,12 +119,6 @@ Result<void> ReplaceFileContents(const std::string& path, std::string_view conte
     }
     temporary.Keep();
 
-    // Make the rename itself durable; the new contents are already in place either way.
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return {};
 }
 
