@@ -24,6 +24,22 @@ enum class JsonValueType : int {
 // Texts in and out are in the narrow encoding (UTF-8 here). Object members keep their
 // order. Parsing is iterative with a nesting limit, so hostile input cannot exhaust the
 // stack. A document is used on one thread only.
+//
+// Paths: a bare first member name (or an index, for a root array), then ".name" or
+// "[index]" steps; an index is decimal, zero-based. A path that is not written this way
+// ("a[", "a[x]", "a..b", ".a") cannot be followed: TypeOf gives Unfollowable and every
+// other read its "nothing" result. A document holding nothing (after a failed Parse) has
+// no root, so TypeOf gives Nothing for the empty path and Unfollowable for any other.
+//
+// ToText writes compact JSON with this system's escaping table. Parse and SetText keep
+// bytes that are not valid UTF-8 as given; ToText writes each broken piece as \ufffd, so
+// its output is always valid JSON. Numbers: integral values without a decimal point,
+// others in the shortest form that reads back to the same double.
+//
+// Edits: the parent of the last step must exist. A member that exists is replaced in
+// place (order kept), a new one is appended; an index below the array's length replaces
+// that element, an index equal to the length appends, any other index changes nothing.
+// The empty path replaces the root. A moved-from document holds nothing.
 class JsonDocument {
 public:
     // Deepest nesting of arrays and objects that Parse accepts.

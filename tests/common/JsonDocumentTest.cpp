@@ -425,6 +425,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenUtf8Row{"ValidAroundBroken", "中\xFF文", "中\\ufffd文"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(JsonWrite, ParsedBrokenBytesAreKeptAndWrittenAsReplacement) {
+    JsonDocument doc;
+    ASSERT_TRUE(
+        doc.Parse("{\"t\":\"a\xFF\xFE"
+                  "b\"}"));
+    EXPECT_EQ(doc.GetText("t"),
+              "a\xFF\xFE"
+              "b");
+    EXPECT_EQ(doc.ToText(), R"({"t":"a\ufffd\ufffdb"})");
+}
+
 TEST(JsonWrite, KeepsMemberOrderAndWritesNoWhitespace) {
     JsonDocument doc;
     ASSERT_TRUE(doc.Parse("{ \"z\" : 1 ,\n \"a\" : [ true , null , { } , [ ] ] , \"m\" : \"\" }"));
