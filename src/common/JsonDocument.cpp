@@ -3,7 +3,6 @@
 #include "common/Encoding.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <charconv>
 #include <cmath>
@@ -519,6 +518,9 @@ void JsonDocument::SetValue(std::string_view path, std::string_view jsonText) {
 }
 
 void JsonDocument::SetText(std::string_view path, std::string_view text) {
+    if (text.size() > std::numeric_limits<rapidjson::SizeType>::max()) {
+        return;  // longer than a JSON text can hold here; cutting it would lose data
+    }
     if (!m_impl) {
         m_impl = std::make_unique<Impl>();
         m_impl->document.SetNull();
