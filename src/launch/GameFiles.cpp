@@ -1,0 +1,64 @@
+#include "launch/GameFiles.h"
+
+#include "launch/GameContext.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace tavrin {
+
+std::string GameFiles::HostPath(const std::string& path) const {
+    return hostPath ? hostPath(path) : path;
+}
+
+bool GameFiles::FileExists(const std::string& path) const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(HostPath(path), error);
+}
+
+bool GameFiles::DirectoryExists(const std::string& path) const {
+    std::error_code error;
+    return std::filesystem::is_directory(HostPath(path), error);
+}
+
+std::optional<std::string> GameFiles::ReadBytes(const std::string& path) const {
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(HostPath(path).c_str(), "rb"));
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        bytes.append(chunk, got);
+    }
+    // A directory opens but fails to read; so does a file on a failing disk.
+    if (std::ferror(file.get())) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+GameFiles OntoDirectory(const GameContext& textForm, std::string hostDirectory) {
+    GameFiles files;
+    files.hostPath = [prefix = textForm.gameDirectory,
+                      separator = textForm.Conventions().pathSeparator,
+                      host = std::move(hostDirectory)](const std::string& path) {
+        if (path.compare(0, prefix.size(), prefix) != 0) {
+            return path;
+        }
+        std::string mapped = host;
+        for (std::size_t i = prefix.size(); i < path.size(); ++i) {
+            mapped += path[i] == separator ? '/' : path[i];
+        }
+        return mapped;
+    };
+    return files;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavrin {
+
+// All inputs of one launch. Texts are in the narrow encoding; empty means "not given"
+// where a field may be empty. The main window fills it from the settings and the session.
+struct LaunchRequest {
+    std::string versionId;       // directory name below <game directory>/versions
+    std::string javaPath;        // full path of the Java executable
+    std::string playerName;      // player name for the game
+    std::string accessToken;     // may be empty: a random one is used
+    std::string uuid;            // may be empty: a random one is used
+    std::string userProperties;  // user-properties JSON text; may be empty: {} is used
+    std::string maxMemoryMb;     // maximum Java heap in megabytes, decimal text
+    std::string jvmOptions;      // extra JVM options, placed first on the command line
+    std::string windowHeight;    // game window height; may be empty
+    std::string windowWidth;     // game window width; may be empty
+    std::string serverAddress;   // host, optionally ":" and port; may be empty
+    std::string launcherName;    // shown to the game as version name and type
+    std::string logName;         // base name of the launch log; empty means no log
+    // Given each line of game output, on the output reader's thread; may be empty.
+    std::function<void(const std::string&)> outputCallback;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,111 @@
+#include "launch/Libraries.h"
+
+#include "common/Text.h"
+#include "launch/SplitCommandLine.h"
+
+#include <algorithm>
+
+namespace tavrin {
+
+std::string LibraryRelativePath(std::string_view name, const PlatformConventions& conventions) {
+    const std::vector<std::string> parts = SplitText(name, ":");
+    if (parts.size() < 3) {
+        return {};
+    }
+    const std::string& artifact = parts[1];
+    const std::string& version = parts[2];
+    std::string path = parts[0];
+    for (char& c : path) {
+        if (c == '.') {
+            c = conventions.pathSeparator;
+        }
+    }
+    const char separator = conventions.pathSeparator;
+    path += separator;
+    path += artifact;
+    path += separator;
+    path += version;
+    path += separator;
+    path += artifact;
+    path += '-';
+    path += version;
+    path += ".jar";
+    return path;
+}
+
+std::vector<LibraryEntry> ListManifestLibraries(const JsonDocument& doc,
+                                                const PlatformConventions& conventions) {
+    std::vector<LibraryEntry> entries;
+    const int count = doc.Count("libraries");
+    entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    std::string path;  // one buffer for the paths of all queries
+    for (int i = 0; i < count; ++i) {
+        const std::string element = "libraries[" + std::to_string(i) + "]";
+        const auto member = [&](std::string_view suffix) -> const std::string& {
+            path.assign(element);
+            path.append(suffix);
+            return path;
+        };
+        if (doc.Exists(member(".natives"))) {
+            continue;
+        }
+        if (doc.GetText(member(".rules[0].os.name")) == "osx") {
+            continue;
+        }
+        std::string name = doc.GetText(member(".name"));
+        std::string relativePath = LibraryRelativePath(name, conventions);
+        if (relativePath.empty()) {
+            continue;
+        }
+        entries.push_back(LibraryEntry{std::move(name), std::move(relativePath)});
+    }
+    return entries;
+}
+
+std::vector<std::string> CollectLibraries(const GameContext& context,
+                                          const LaunchManifests& manifests) {
+    const std::string base = context.LibrariesDirectory();
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < manifests.Size(); ++i) {
+        for (const LibraryEntry& entry :
+             ListManifestLibraries(manifests.Manifest(i), context.Conventions())) {
+            paths.push_back(JoinPath(context.Conventions(), base, entry.relativePath));
+        }
+    }
+    return paths;
+}
+
+std::vector<std::string> CollectLibraries(const GameContext& context, const std::string& versionId,
+                                          const GameFiles& files) {
+    return CollectLibraries(context, LaunchManifests::Load(context, versionId, files));
+}
+
+std::vector<std::string> ExistingLibraries(const std::vector<std::string>& paths,
+                                           const GameFiles& files) {
+    std::vector<std::string> existing;
+    existing.reserve(paths.size());
+    for (const std::string& path : paths) {
+        if (files.FileExists(path)) {
+            existing.push_back(path);
+        }
+    }
+    return existing;
+}
+
+std::vector<std::string> ExistingLibraries(const GameContext& context, const std::string& versionId,
+                                           const GameFiles& files) {
+    return ExistingLibraries(CollectLibraries(context, versionId, files), files);
+}
+
+std::string ClasspathText(const std::vector<std::string>& paths,
+                          const PlatformConventions& conventions) {
+    std::string text;
+    for (const std::string& path : paths) {
+        // Quoted so that spaces in the game directory stay inside the one classpath argument.
+        text += QuoteAlways(path);
+        text += conventions.classpathSeparator;
+    }
+    return text;
+}
+
+}  // namespace tavrin

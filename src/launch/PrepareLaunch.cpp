@@ -1,0 +1,54 @@
+#include "launch/PrepareLaunch.h"
+
+#include "launch/LaunchArguments.h"
+#include "launch/SplitCommandLine.h"
+#include "launch/VersionManifest.h"
+
+namespace tavrin {
+
+LaunchRequest MakeLaunchRequest(const SettingsValues& settings, const std::string& versionId,
+                                const std::string& playerName, const std::string& accessToken,
+                                const std::string& uuid, const std::string& userProperties) {
+    LaunchRequest request;
+    request.versionId = versionId;
+    request.javaPath = settings.javaPath;
+    request.playerName = playerName;
+    request.accessToken = accessToken;
+    request.uuid = uuid;
+    request.userProperties = userProperties;
+    request.maxMemoryMb = settings.memory;
+    request.jvmOptions = settings.jvm;
+    request.windowHeight = settings.high;
+    request.windowWidth = settings.wide;
+    request.serverAddress = settings.autoJoin;
+    request.launcherName = kMainWindowLauncherName;
+    request.logName = kMainWindowLogName;
+    return request;
+}
+
+Result<PreparedLaunch> PrepareLaunchArguments(const GameContext& context,
+                                              const LaunchRequest& request,
+                                              const GameFiles& files) {
+    const std::string manifestPath = context.ManifestPath(request.versionId);
+    if (request.versionId.empty() || !files.FileExists(manifestPath)) {
+        return MakeError("unknown version \"" + request.versionId + "\": no manifest file",
+                         manifestPath);
+    }
+    if (request.maxMemoryMb.empty()) {
+        return MakeError("the Memory setting (maximum Java heap in megabytes) is empty");
+    }
+    const LaunchManifests manifests = LaunchManifests::Load(context, request.versionId, files);
+    std::string text = BuildLaunchArguments(context, manifests, request, files);
+    if (text == kLaunchArgumentsFailure) {
+        return MakeError("version \"" + request.versionId +
+                             "\" yields no game arguments (no minecraftArguments or "
+                             "arguments.game in its manifests)",
+                         manifestPath);
+    }
+    PreparedLaunch prepared;
+    prepared.argv = SplitCommandLine(text);
+    prepared.text = std::move(text);
+    return prepared;
+}
+
+}  // namespace tavrin
