@@ -32,7 +32,8 @@ struct SettingKey {
     const char* holds;
 };
 
-// The whole table, in the order the settings are first written to a fresh file.
+// The whole table: the keys in the order SaveSettingsOnExit writes them into a fresh file,
+// then the ones written elsewhere or only read.
 inline constexpr SettingKey kSettingKeys[] = {
     {kJavaSelect, "index of the selection in the settings window's Java list"},
     {kJavaPath, "full path of the Java executable that starts the game"},

@@ -1,11 +1,13 @@
 #include "settings/LauncherSettings.h"
 
 #include "TemporaryDirectory.h"
+#include "common/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -129,6 +131,23 @@ TEST(LauncherSettingsTest, ReadersNeverSeeHalfReplacedTexts) {
     EXPECT_EQ(badFields.load(), 0);
     EXPECT_EQ(mixedSnapshots.load(), 0);
     EXPECT_EQ(settings.Snapshot().memory, text((kWriterRounds - 2) % kVariants));
+}
+
+TEST(SettingKeysTest, EveryKeyIsDistinctAndCanBeStored) {
+    TemporaryDirectory dir;
+    ASSERT_TRUE(dir.Valid());
+    SettingsFile file(SettingsFilePath(dir.Path()));
+    std::vector<std::string> seen;
+    for (const SettingKey& key : kSettingKeys) {
+        std::string lower = ToLowerAscii(key.name);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), lower), 0) << key.name;
+        seen.push_back(lower);
+        EXPECT_TRUE(file.WriteSetting(key.name, std::string("value of ") + key.name).Ok())
+            << key.name;
+    }
+    for (const SettingKey& key : kSettingKeys) {
+        EXPECT_EQ(file.ReadSetting(key.name), std::string("value of ") + key.name);
+    }
 }
 
 // --- Load and save sequences ----------------------------------------------------------------

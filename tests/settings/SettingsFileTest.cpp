@@ -328,6 +328,37 @@ TEST_F(SettingsFileTestBase, WritersInSeveralThreadsKeepEachOthersKeys) {
               (std::vector<std::string>{"TavrinLauncherConfig.log"}));
 }
 
+TEST_F(SettingsFileTestBase, ReadersNeverSeeAHalfWrittenFile) {
+    // The file is replaced whole while another thread reads it: every read finds the key with
+    // one of the values written, never a missing or shortened one.
+    auto variant = [](int v) { return std::string(8000, static_cast<char>('a' + v)); };
+    SettingsFile file(SettingsPath());
+    ASSERT_TRUE(file.WriteSettings({{"Head", "1"}, {"Jvm", variant(0)}, {"Tail", "2"}}).Ok());
+    std::atomic<bool> done{false};
+    std::atomic<int> badReads{0};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!done.load() || reads.load() < 20) {
+            std::string value = file.ReadSetting("Jvm");
+            bool known =
+                value.size() == 8000 && value.find_first_not_of(value.front()) == std::string::npos;
+            if (!known || file.ReadSetting("Tail") != "2") {
+                ++badReads;
+            }
+            ++reads;
+        }
+    });
+    int failures = 0;
+    for (int round = 1; round <= 20; ++round) {
+        failures += file.WriteSetting("Jvm", variant(round % 3)).Ok() ? 0 : 1;
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(badReads.load(), 0);
+    EXPECT_EQ(file.ReadSetting("Jvm"), variant(20 % 3));
+}
+
 // --- A file from an older, hand-kept setup --------------------------------------------------
 
 TEST_F(SettingsFileTestBase, LegacyFileReadsAndIsUpgradedByAWrite) {
