@@ -1,0 +1,366 @@
+#include "common/CurlTransfer.h"
+
+#include "common/Text.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace tavrin::detail {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlText {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+bool InitialiseLibrary() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ready;
+}
+
+// What the callbacks learn while the exchange runs.
+struct TransferState {
+    const TransferSpec* spec = nullptr;
+    std::string headerBlock;
+    std::string body;
+    int blockStatus = 0;
+    bool blockHasLocation = false;
+    bool connected = false;     // a connection was made (the request could be sent)
+    bool finalHeaders = false;  // the header block of the final response is complete
+    bool bodyTooLarge = false;
+    bool idleTimedOut = false;
+    // Last moment a connection was made or bytes moved; the idle time-out counts from here.
+    std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+    curl_off_t lastUploaded = 0;
+};
+
+int StatusCodeOf(std::string_view statusLine) {
+    // "HTTP/1.1 200 OK" or "HTTP/2 200": the three digits after the first blank.
+    std::size_t blank = statusLine.find(' ');
+    if (blank == std::string_view::npos) {
+        return 0;
+    }
+    int code = 0;
+    for (std::size_t i = blank + 1; i < statusLine.size() && i < blank + 4; ++i) {
+        if (statusLine[i] < '0' || statusLine[i] > '9') {
+            return 0;
+        }
+        code = code * 10 + (statusLine[i] - '0');
+    }
+    return code;
+}
+
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<TransferState*>(user);
+    state->lastActivity = std::chrono::steady_clock::now();
+    std::string_view line(data, size * count);
+    if (StartsWith(line, "HTTP/")) {
+        // A new response (after an interim 1xx or a followed redirect) replaces the block.
+        state->headerBlock.assign(line);
+        state->blockStatus = StatusCodeOf(line);
+        state->blockHasLocation = false;
+        state->finalHeaders = false;
+        return line.size();
+    }
+    state->headerBlock.append(line);
+    if (StartsWith(line, "location:", true)) {
+        state->blockHasLocation = true;
+    }
+    if (line == "\r\n" || line == "\n") {
+        bool interim = state->blockStatus < 200;
+        bool redirected = state->spec->followRedirects && state->blockStatus >= 300 &&
+                          state->blockStatus < 400 && state->blockHasLocation;
+        state->finalHeaders = !interim && !redirected;
+    }
+    return line.size();
+}
+
+size_t OnBodyBytes(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<TransferState*>(user);
+    state->lastActivity = std::chrono::steady_clock::now();
+    size_t bytes = size * count;
+    if (state->body.size() + bytes > state->spec->maxBodyBytes) {
+        state->bodyTooLarge = true;
+        return 0;  // ends the exchange with CURLE_WRITE_ERROR
+    }
+    state->body.append(data, bytes);
+    return bytes;
+}
+
+int OnConnected(void* user, char*, char*, int, int) {
+    auto* state = static_cast<TransferState*>(user);
+    state->connected = true;
+    state->lastActivity = std::chrono::steady_clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+// Called by libcurl at least once a second: ends an exchange (once connected) in which no
+// byte has moved for the idle time-out. libcurl's own low-speed check averages over several
+// seconds, so it would let a stalled exchange run on well past the time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* state = static_cast<TransferState*>(user);
+    auto now = std::chrono::steady_clock::now();
+    if (uploaded != state->lastUploaded) {
+        state->lastUploaded = uploaded;
+        state->lastActivity = now;
+    }
+    if (state->connected && state->spec->idleTimeoutSeconds > 0 &&
+        now - state->lastActivity >= std::chrono::seconds(state->spec->idleTimeoutSeconds)) {
+        state->idleTimedOut = true;
+        return 1;  // ends the exchange with CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
+}
+
+// libcurl's result mapped onto the phases of an exchange. Resolving and connecting belong to
+// Connect; a failed TLS handshake or certificate check belongs to Send (the request could not
+// be sent securely); anything that ends the exchange before the final response's header
+// block is NoResponse; anything after it is Read.
+TransferFailure MapResult(CURLcode code, const TransferState& state) {
+    switch (code) {
+        case CURLE_OK:
+            return TransferFailure::None;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return TransferFailure::Url;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return TransferFailure::Connect;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SEND_ERROR:
+            return TransferFailure::Send;
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_ABORTED_BY_CALLBACK:
+            if (state.finalHeaders) {
+                return TransferFailure::Read;
+            }
+            return state.connected ? TransferFailure::NoResponse : TransferFailure::Connect;
+        case CURLE_WRITE_ERROR:
+        case CURLE_FILESIZE_EXCEEDED:
+            return TransferFailure::Read;
+        default:
+            return state.finalHeaders ? TransferFailure::Read : TransferFailure::NoResponse;
+    }
+}
+
+bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
+    for (const std::string& line : lines) {
+        if (StartsWith(TrimBlanks(line), name, true)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsWellFormedHeaderLine(std::string_view line) {
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+        return false;
+    }
+    std::size_t colon = line.find(':');
+    return colon != std::string_view::npos && !TrimBlanks(line.substr(0, colon)).empty();
+}
+
+}  // namespace
+
+std::string_view VerbName(int method) {
+    static constexpr std::array<std::string_view, 8> kVerbs = {
+        "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+    return method >= 0 && method < 8 ? kVerbs[static_cast<std::size_t>(method)] : kVerbs[0];
+}
+
+bool IsHttpUrl(std::string_view url) {
+    if (!InitialiseLibrary() || url.empty() || url.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed) {
+        return false;
+    }
+    std::string text(url);
+    if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+        return false;
+    }
+    char* rawScheme = nullptr;
+    char* rawHost = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) != CURLUE_OK) {
+        return false;
+    }
+    std::unique_ptr<char, CurlText> scheme(rawScheme);
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK) {
+        return false;
+    }
+    std::unique_ptr<char, CurlText> host(rawHost);
+    std::string_view schemeText(scheme.get());
+    return (schemeText == "http" || schemeText == "https") && host && *host.get() != '\0';
+}
+
+TransferOutcome RunTransfer(const TransferSpec& spec) {
+    TransferOutcome outcome;
+    auto fail = [&outcome](TransferFailure failure) {
+        outcome.failure = failure;
+        return outcome;
+    };
+    if (!InitialiseLibrary()) {
+        return fail(TransferFailure::Platform);
+    }
+    if (!IsHttpUrl(spec.url)) {
+        return fail(TransferFailure::Url);
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        return fail(TransferFailure::Session);
+    }
+    CURL* h = easy.get();
+    TransferState state;
+    state.spec = &spec;
+
+    bool ok = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_URL, spec.url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+              (spec.trustedCaFile.empty() ||
+               curl_easy_setopt(h, CURLOPT_CAINFO, spec.trustedCaFile.c_str()) == CURLE_OK);
+    if (!ok) {
+        return fail(TransferFailure::Url);
+    }
+
+    // Proxy: an empty CURLOPT_PROXY also keeps libcurl from reading http_proxy and friends.
+    std::string proxyUrl = spec.proxy.empty()                        ? std::string()
+                           : StartsWith(spec.proxy, "http://", true) ? spec.proxy
+                                                                     : "http://" + spec.proxy;
+    ok = curl_easy_setopt(h, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_NOPROXY, "") == CURLE_OK &&
+         (spec.proxy.empty() ||
+          (curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK));
+    if (!ok) {
+        return fail(TransferFailure::Session);
+    }
+
+    // Verb and body. POST goes through CURLOPT_POST so that it survives a redirect the way a
+    // browser's does; other verbs with a body use the custom-request route.
+    int method = spec.method >= 0 && spec.method < 8 ? spec.method : 0;
+    std::string verb(VerbName(method));
+    bool withBody = spec.sendBody && method != 2;
+    if (method == 1) {
+        ok = curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK;
+    } else if (method == 2) {
+        ok = curl_easy_setopt(h, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    } else if (method == 0 && !withBody) {
+        ok = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    } else {
+        ok = curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str()) == CURLE_OK;
+    }
+    if (ok && (withBody || method == 1)) {
+        curl_off_t size = withBody ? static_cast<curl_off_t>(spec.body.size()) : 0;
+        ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, size) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_POSTFIELDS, withBody ? spec.body.data() : "") == CURLE_OK;
+    }
+    if (!ok) {
+        return fail(TransferFailure::Method);
+    }
+
+    ok = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, spec.connectTimeoutSeconds) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_TIMEOUT, spec.totalTimeoutSeconds) == CURLE_OK;
+    if (!ok) {
+        return fail(TransferFailure::Timeouts);
+    }
+
+    // Basic authentication only with both parts; libcurl never carries the server's
+    // credentials on to another host after a redirect.
+    if (!spec.serverUserName.empty() && !spec.serverPassword.empty()) {
+        ok = curl_easy_setopt(h, CURLOPT_USERNAME, spec.serverUserName.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PASSWORD, spec.serverPassword.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
+    }
+    if (ok && !spec.proxy.empty() && !spec.proxyUserName.empty() && !spec.proxyPassword.empty()) {
+        ok = curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, spec.proxyUserName.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, spec.proxyPassword.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
+    }
+    if (!ok) {
+        return fail(TransferFailure::Credentials);
+    }
+
+    ok = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, spec.followRedirects ? 1L : 0L) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    if (!ok) {
+        return fail(TransferFailure::Redirects);
+    }
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    auto addHeader = [&headers](const std::string& line) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown == nullptr) {
+            return false;
+        }
+        headers.release();
+        headers.reset(grown);
+        return true;
+    };
+    for (const std::string& line : spec.headerLines) {
+        if (!IsWellFormedHeaderLine(line) || !addHeader(line)) {
+            return fail(TransferFailure::Headers);
+        }
+    }
+    // libcurl would add a form content type to any body and an Expect line to a large one;
+    // neither is the caller's, so both are switched off unless the caller gave them.
+    ok =
+        (!withBody || HasHeader(spec.headerLines, "content-type:") || addHeader("Content-Type:")) &&
+        (HasHeader(spec.headerLines, "expect:") || addHeader("Expect:")) &&
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+        (spec.userAgent.empty() ||
+         curl_easy_setopt(h, CURLOPT_USERAGENT, spec.userAgent.c_str()) == CURLE_OK);
+    if (!ok) {
+        return fail(TransferFailure::Headers);
+    }
+
+    ok = curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeaderLine) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_HEADERDATA, &state) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBodyBytes) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_WRITEDATA, &state) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &OnConnected) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_PREREQDATA, &state) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                          static_cast<curl_off_t>(spec.maxBodyBytes)) == CURLE_OK;
+    if (!ok) {
+        return fail(TransferFailure::Session);
+    }
+
+    CURLcode code = curl_easy_perform(h);
+    outcome.failure = state.bodyTooLarge ? TransferFailure::Read : MapResult(code, state);
+    outcome.headerBlock = std::move(state.headerBlock);
+    outcome.body = std::move(state.body);
+    return outcome;
+}
+
+}  // namespace tavrin::detail
