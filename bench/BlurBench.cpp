@@ -77,6 +77,21 @@ void BenchFast(benchmark::State& state) {
 }
 BENCHMARK(BenchFast)->Name("StackBlur")->Arg(150)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same on the calling thread alone: the kernels' own speed.
+void BenchFastOneThread(benchmark::State& state) {
+    std::vector<uint32_t> pixels = Pixels();
+    for (auto _ : state) {
+        tavrin::StackBlur(pixels.data(), kWidth, kHeight, kWidth, static_cast<int>(state.range(0)),
+                          1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BenchFastOneThread)
+    ->Name("StackBlurOneThread")
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // One read and one write of every pixel on one thread: what touching the buffer costs.
 void BenchMemoryPass(benchmark::State& state) {
     std::vector<uint32_t> pixels = Pixels();

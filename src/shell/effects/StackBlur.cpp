@@ -106,33 +106,36 @@ void BlurRows(const BlurJob& job, int rowBegin, int rowEnd) {
     }
 }
 
-// The vertical pass over columns [columnBegin, columnEnd): strips of four columns run
-// straight down the picture; the ring keeps the rows the strip already overwrote. A last
-// strip of one to three columns is copied out, padded with its last column.
+// Columns copied into the line buffer of the vertical pass at a time: eight strips of four.
+// 32 pixels make two cache lines per row, and the buffer (height x 128 bytes) stays in
+// the second-level cache, so the kernel walks memory that is close and contiguous instead
+// of a whole picture row apart.
+constexpr int kColumnBlock = 32;
+
+// The vertical pass over columns [columnBegin, columnEnd): blocks of up to kColumnBlock
+// columns are copied row by row into a line buffer, blurred there by strips of four
+// columns (a narrower last strip repeats its last column) and copied back.
 void BlurColumns(const BlurJob& job, int columnBegin, int columnEnd) {
     const int height = job.height;
     const int ringRows = RingRows(job.radius, height);
     std::vector<uint32_t> ring(static_cast<std::size_t>(ringRows) * 4);
-    int x = columnBegin;
-    for (; x + 4 <= columnEnd; x += 4) {
-        job.kernel(job.pixels + x, job.stride, height, job.radius, ring.data(), ringRows,
-                   job.divisor);
-    }
-    if (x < columnEnd) {
-        const int columns = columnEnd - x;
-        std::vector<uint32_t> strip(static_cast<std::size_t>(height) * 4);
+    std::vector<uint32_t> block(static_cast<std::size_t>(height) * kColumnBlock);
+    for (int x = columnBegin; x < columnEnd; x += kColumnBlock) {
+        const int columns = std::min(kColumnBlock, columnEnd - x);
+        const int padded = (columns + 3) / 4 * 4;
         for (int y = 0; y < height; ++y) {
-            const uint32_t* row = job.pixels + y * job.stride + x;
-            for (int k = 0; k < 4; ++k) {
-                strip[y * 4 + k] = row[std::min(k, columns - 1)];
-            }
+            const uint32_t* from = job.pixels + y * job.stride + x;
+            uint32_t* to = block.data() + static_cast<std::size_t>(y) * kColumnBlock;
+            std::copy(from, from + columns, to);
+            std::fill(to + columns, to + padded, from[columns - 1]);
         }
-        job.kernel(strip.data(), 4, height, job.radius, ring.data(), ringRows, job.divisor);
+        for (int strip = 0; strip < padded; strip += 4) {
+            job.kernel(block.data() + strip, kColumnBlock, height, job.radius, ring.data(),
+                       ringRows, job.divisor);
+        }
         for (int y = 0; y < height; ++y) {
-            uint32_t* row = job.pixels + y * job.stride + x;
-            for (int k = 0; k < columns; ++k) {
-                row[k] = strip[y * 4 + k];
-            }
+            const uint32_t* from = block.data() + static_cast<std::size_t>(y) * kColumnBlock;
+            std::copy(from, from + columns, job.pixels + y * job.stride + x);
         }
     }
 }

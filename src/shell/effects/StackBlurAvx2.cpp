@@ -15,9 +15,11 @@ struct Pair {
     __m256i hi;  // pixels 2 and 3
 };
 
+// Two 8-byte loads widened straight from memory (the compiler folds them into the
+// widening instruction).
 inline Pair Unpack(const uint32_t* p) {
-    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return Pair{_mm256_cvtepu8_epi32(raw), _mm256_cvtepu8_epi32(_mm_srli_si128(raw, 8))};
+    return Pair{_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2)))};
 }
 
 inline void Add(Pair& sums, const Pair& p) {
@@ -70,34 +72,48 @@ void BlurStripAvx2(uint32_t* base, std::ptrdiff_t step, int count, int radius, u
         AddWeighted(sumIn, p, beyond);
     }
 
-    int oldSlot = 0;
-    int midSlot = 1;
-    for (int i = 0; i < count; ++i) {
+    // Pointers instead of indexes: the position leaving the window (in the ring), the one
+    // entering it (clamped to the last), and the next one (saved to the ring).
+    uint32_t* const ringEnd = ring + ringRows * 4;
+    const uint32_t* oldest = ring;
+    uint32_t* saved = ring + 4;
+    uint32_t* out = base;
+    const uint32_t* next = base + step;
+    const int64_t firstAhead = static_cast<int64_t>(radius) + 1;
+    const uint32_t* ahead = base + (firstAhead < last ? firstAhead : last) * step;
+    // Steps before this one move `ahead` on; later ones keep it on the last position.
+    const int64_t aheadMoves = last - firstAhead;
+    for (int i = 0;; ++i) {
         const __m256i lo = _mm256_srl_epi32(_mm256_mullo_epi32(sum.lo, factor), shift);
         const __m256i hi = _mm256_srl_epi32(_mm256_mullo_epi32(sum.hi, factor), shift);
         // packus works per 128-bit half: the words come out as pixels 0, 2, 1, 3.
         const __m256i words =
             _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
         _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(base + i * step),
+            reinterpret_cast<__m128i*>(out),
             _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
         if (i == last) {
             break;
         }
         Sub(sum, sumOut);
-        Sub(sumOut, Unpack(ring + oldSlot * 4));
-        const int64_t ahead = static_cast<int64_t>(i) + radius + 1;
-        Add(sumIn, Unpack(base + (ahead < last ? ahead : last) * step));
+        Sub(sumOut, Unpack(oldest));
+        Add(sumIn, Unpack(ahead));
         Add(sum, sumIn);
-        const uint32_t* mid = base + (i + 1) * step;
-        Copy16(ring + midSlot * 4, mid);
-        const Pair m = Unpack(mid);
+        const __m128i nextRaw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(saved), nextRaw);
+        const Pair m{_mm256_cvtepu8_epi32(nextRaw),
+                     _mm256_cvtepu8_epi32(_mm_srli_si128(nextRaw, 8))};
         Add(sumOut, m);
         Sub(sumIn, m);
         if (i >= radius) {
-            oldSlot = oldSlot + 1 == ringRows ? 0 : oldSlot + 1;
+            oldest = oldest + 4 == ringEnd ? ring : oldest + 4;
         }
-        midSlot = midSlot + 1 == ringRows ? 0 : midSlot + 1;
+        saved = saved + 4 == ringEnd ? ring : saved + 4;
+        if (i < aheadMoves) {
+            ahead += step;
+        }
+        out += step;
+        next += step;
     }
 }
 
