@@ -34,7 +34,7 @@ bool InitialiseLibrary() {
 
 // What the callbacks learn while the exchange runs.
 struct TransferState {
-    const TransferSpec* spec = nullptr;
+    const TransferPlan* plan = nullptr;
     std::string headerBlock;
     std::string body;
     int blockStatus = 0;
@@ -82,7 +82,7 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
     }
     if (line == "\r\n" || line == "\n") {
         bool interim = state->blockStatus < 200;
-        bool redirected = state->spec->followRedirects && state->blockStatus >= 300 &&
+        bool redirected = state->plan->followRedirects && state->blockStatus >= 300 &&
                           state->blockStatus < 400 && state->blockHasLocation;
         state->finalHeaders = !interim && !redirected;
     }
@@ -93,7 +93,7 @@ size_t OnBodyBytes(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<TransferState*>(user);
     state->lastActivity = std::chrono::steady_clock::now();
     size_t bytes = size * count;
-    if (state->body.size() + bytes > state->spec->maxBodyBytes) {
+    if (state->body.size() + bytes > state->plan->maxBodyBytes) {
         state->bodyTooLarge = true;
         return 0;  // ends the exchange with CURLE_WRITE_ERROR
     }
@@ -118,8 +118,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
         state->lastUploaded = uploaded;
         state->lastActivity = now;
     }
-    if (state->connected && state->spec->idleTimeoutSeconds > 0 &&
-        now - state->lastActivity >= std::chrono::seconds(state->spec->idleTimeoutSeconds)) {
+    if (state->connected && state->plan->idleTimeoutSeconds > 0 &&
+        now - state->lastActivity >= std::chrono::seconds(state->plan->idleTimeoutSeconds)) {
         state->idleTimedOut = true;
         return 1;  // ends the exchange with CURLE_ABORTED_BY_CALLBACK
     }
@@ -217,7 +217,7 @@ bool IsHttpUrl(std::string_view url) {
     return (schemeText == "http" || schemeText == "https") && host && *host.get() != '\0';
 }
 
-TransferOutcome RunTransfer(const TransferSpec& spec) {
+TransferOutcome RunTransfer(const TransferPlan& plan) {
     TransferOutcome outcome;
     auto fail = [&outcome](TransferFailure failure) {
         outcome.failure = failure;
@@ -226,7 +226,7 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
     if (!InitialiseLibrary()) {
         return fail(TransferFailure::Platform);
     }
-    if (!IsHttpUrl(spec.url)) {
+    if (!IsHttpUrl(plan.url)) {
         return fail(TransferFailure::Url);
     }
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -235,27 +235,27 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
     }
     CURL* h = easy.get();
     TransferState state;
-    state.spec = &spec;
+    state.plan = &plan;
 
     bool ok = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_URL, spec.url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_URL, plan.url.c_str()) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-              (spec.trustedCaFile.empty() ||
-               curl_easy_setopt(h, CURLOPT_CAINFO, spec.trustedCaFile.c_str()) == CURLE_OK);
+              (plan.trustedCaFile.empty() ||
+               curl_easy_setopt(h, CURLOPT_CAINFO, plan.trustedCaFile.c_str()) == CURLE_OK);
     if (!ok) {
         return fail(TransferFailure::Url);
     }
 
     // Proxy: an empty CURLOPT_PROXY also keeps libcurl from reading http_proxy and friends.
-    std::string proxyUrl = spec.proxy.empty()                        ? std::string()
-                           : StartsWith(spec.proxy, "http://", true) ? spec.proxy
-                                                                     : "http://" + spec.proxy;
+    std::string proxyUrl = plan.proxy.empty()                        ? std::string()
+                           : StartsWith(plan.proxy, "http://", true) ? plan.proxy
+                                                                     : "http://" + plan.proxy;
     ok = curl_easy_setopt(h, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_NOPROXY, "") == CURLE_OK &&
-         (spec.proxy.empty() ||
+         (plan.proxy.empty() ||
           (curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK));
     if (!ok) {
@@ -264,9 +264,9 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
 
     // Verb and body. POST goes through CURLOPT_POST so that it survives a redirect the way a
     // browser's does; other verbs with a body use the custom-request route.
-    int method = spec.method >= 0 && spec.method < 8 ? spec.method : 0;
+    int method = plan.method >= 0 && plan.method < 8 ? plan.method : 0;
     std::string verb(VerbName(method));
-    bool withBody = spec.sendBody && method != 2;
+    bool withBody = plan.sendBody && method != 2;
     if (method == 1) {
         ok = curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK;
     } else if (method == 2) {
@@ -277,40 +277,40 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
         ok = curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str()) == CURLE_OK;
     }
     if (ok && (withBody || method == 1)) {
-        curl_off_t size = withBody ? static_cast<curl_off_t>(spec.body.size()) : 0;
+        curl_off_t size = withBody ? static_cast<curl_off_t>(plan.body.size()) : 0;
         ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, size) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_POSTFIELDS, withBody ? spec.body.data() : "") == CURLE_OK;
+             curl_easy_setopt(h, CURLOPT_POSTFIELDS, withBody ? plan.body.data() : "") == CURLE_OK;
     }
     if (!ok) {
         return fail(TransferFailure::Method);
     }
 
-    ok = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, spec.connectTimeoutSeconds) == CURLE_OK &&
+    ok = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, plan.connectTimeoutSeconds) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_TIMEOUT, spec.totalTimeoutSeconds) == CURLE_OK;
+         curl_easy_setopt(h, CURLOPT_TIMEOUT, plan.totalTimeoutSeconds) == CURLE_OK;
     if (!ok) {
         return fail(TransferFailure::Timeouts);
     }
 
     // Basic authentication only with both parts; libcurl never carries the server's
     // credentials on to another host after a redirect.
-    if (!spec.serverUserName.empty() && !spec.serverPassword.empty()) {
-        ok = curl_easy_setopt(h, CURLOPT_USERNAME, spec.serverUserName.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_PASSWORD, spec.serverPassword.c_str()) == CURLE_OK &&
+    if (!plan.serverUserName.empty() && !plan.serverPassword.empty()) {
+        ok = curl_easy_setopt(h, CURLOPT_USERNAME, plan.serverUserName.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PASSWORD, plan.serverPassword.c_str()) == CURLE_OK &&
              curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
     }
-    if (ok && !spec.proxy.empty() && !spec.proxyUserName.empty() && !spec.proxyPassword.empty()) {
-        ok = curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, spec.proxyUserName.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, spec.proxyPassword.c_str()) == CURLE_OK &&
+    if (ok && !plan.proxy.empty() && !plan.proxyUserName.empty() && !plan.proxyPassword.empty()) {
+        ok = curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, plan.proxyUserName.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, plan.proxyPassword.c_str()) == CURLE_OK &&
              curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
     }
     if (!ok) {
         return fail(TransferFailure::Credentials);
     }
 
-    ok = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, spec.followRedirects ? 1L : 0L) == CURLE_OK &&
+    ok = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     if (!ok) {
@@ -327,7 +327,7 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
         headers.reset(grown);
         return true;
     };
-    for (const std::string& line : spec.headerLines) {
+    for (const std::string& line : plan.headerLines) {
         if (!IsWellFormedHeaderLine(line) || !addHeader(line)) {
             return fail(TransferFailure::Headers);
         }
@@ -335,11 +335,11 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
     // libcurl would add a form content type to any body and an Expect line to a large one;
     // neither is the caller's, so both are switched off unless the caller gave them.
     ok =
-        (!withBody || HasHeader(spec.headerLines, "content-type:") || addHeader("Content-Type:")) &&
-        (HasHeader(spec.headerLines, "expect:") || addHeader("Expect:")) &&
+        (!withBody || HasHeader(plan.headerLines, "content-type:") || addHeader("Content-Type:")) &&
+        (HasHeader(plan.headerLines, "expect:") || addHeader("Expect:")) &&
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-        (spec.userAgent.empty() ||
-         curl_easy_setopt(h, CURLOPT_USERAGENT, spec.userAgent.c_str()) == CURLE_OK);
+        (plan.userAgent.empty() ||
+         curl_easy_setopt(h, CURLOPT_USERAGENT, plan.userAgent.c_str()) == CURLE_OK);
     if (!ok) {
         return fail(TransferFailure::Headers);
     }
@@ -351,7 +351,7 @@ TransferOutcome RunTransfer(const TransferSpec& spec) {
          curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &OnConnected) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_PREREQDATA, &state) == CURLE_OK &&
          curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
-                          static_cast<curl_off_t>(spec.maxBodyBytes)) == CURLE_OK;
+                          static_cast<curl_off_t>(plan.maxBodyBytes)) == CURLE_OK;
     if (!ok) {
         return fail(TransferFailure::Session);
     }

@@ -34,7 +34,7 @@ enum class TransferFailure {
     Read,         // the body broke off, timed out or exceeded kMaxResponseBodyBytes
 };
 
-struct TransferSpec {
+struct TransferPlan {
     std::string url;
     int method = 0;  // HttpMethod number; outside 0..7 means GET
     std::string body;
@@ -69,6 +69,6 @@ std::string_view VerbName(int method);
 bool IsHttpUrl(std::string_view url);
 
 // Runs one exchange on the caller's thread; blocks for at most the time-outs per phase.
-TransferOutcome RunTransfer(const TransferSpec& spec);
+TransferOutcome RunTransfer(const TransferPlan& plan);
 
 }  // namespace tavrin::detail

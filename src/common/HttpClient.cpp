@@ -130,21 +130,21 @@ std::string BuildRequestHeaderBlock(const HttpRequest& request) {
 }
 
 std::string SendHttpRequest(const HttpRequest& request, HttpExchange& exchange) {
-    detail::TransferSpec spec;
-    spec.url = request.url;
-    spec.method = request.method;
-    spec.body = request.body;
-    spec.sendBody = true;
-    spec.followRedirects = !request.noRedirect;
-    spec.serverUserName = request.serverUserName;
-    spec.serverPassword = request.serverPassword;
-    spec.proxy = request.proxy;
-    spec.proxyUserName = request.proxyUserName;
-    spec.proxyPassword = request.proxyPassword;
+    detail::TransferPlan plan;
+    plan.url = request.url;
+    plan.method = request.method;
+    plan.body = request.body;
+    plan.sendBody = true;
+    plan.followRedirects = !request.noRedirect;
+    plan.serverUserName = request.serverUserName;
+    plan.serverPassword = request.serverPassword;
+    plan.proxy = request.proxy;
+    plan.proxyUserName = request.proxyUserName;
+    plan.proxyPassword = request.proxyPassword;
     long timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : 30;
-    spec.connectTimeoutSeconds = timeout;
-    spec.idleTimeoutSeconds = timeout;
-    spec.trustedCaFile = request.transport.trustedCaFile;
+    plan.connectTimeoutSeconds = timeout;
+    plan.idleTimeoutSeconds = timeout;
+    plan.trustedCaFile = request.transport.trustedCaFile;
 
     if (!detail::IsHttpUrl(request.url)) {
         exchange.status = kHttpErrorUrl;
@@ -157,11 +157,11 @@ std::string SendHttpRequest(const HttpRequest& request, HttpExchange& exchange) 
     }
     for (std::string& line : SplitText(BuildRequestHeaderBlock(request), "\r\n")) {
         if (!line.empty()) {
-            spec.headerLines.push_back(std::move(line));
+            plan.headerLines.push_back(std::move(line));
         }
     }
 
-    detail::TransferOutcome outcome = detail::RunTransfer(spec);
+    detail::TransferOutcome outcome = detail::RunTransfer(plan);
     if (outcome.failure != TransferFailure::None) {
         exchange.status = ErrorText(outcome.failure);
         return {};

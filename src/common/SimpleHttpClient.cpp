@@ -58,35 +58,35 @@ std::string FetchUrl(const FetchRequest& request, FetchExchange& exchange) {
     if (host.empty() || port <= 0 || port > 65535) {
         return {};
     }
-    detail::TransferSpec spec;
-    spec.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
+    detail::TransferPlan plan;
+    plan.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
                UrlPath(request.url);
-    if (!detail::IsHttpUrl(spec.url)) {
+    if (!detail::IsHttpUrl(plan.url)) {
         return {};
     }
-    spec.method = request.method;
+    plan.method = request.method;
     int method = request.method >= 0 && request.method < 8 ? request.method : kHttpGet;
     if (method != kHttpGet) {
-        spec.body = request.bodyBytes.empty() ? request.body : request.bodyBytes;
-        spec.sendBody = true;
+        plan.body = request.bodyBytes.empty() ? request.body : request.bodyBytes;
+        plan.sendBody = true;
     }
-    spec.userAgent = AgentFor(request.headers);
-    spec.followRedirects = !request.noRedirect;
-    spec.proxy = request.proxy;
-    spec.connectTimeoutSeconds =
+    plan.userAgent = AgentFor(request.headers);
+    plan.followRedirects = !request.noRedirect;
+    plan.proxy = request.proxy;
+    plan.connectTimeoutSeconds =
         request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : 30;
-    spec.idleTimeoutSeconds = spec.connectTimeoutSeconds;
-    spec.totalTimeoutSeconds = request.totalTimeoutSeconds > 0 ? request.totalTimeoutSeconds : 120;
-    spec.trustedCaFile = request.transport.trustedCaFile;
+    plan.idleTimeoutSeconds = plan.connectTimeoutSeconds;
+    plan.totalTimeoutSeconds = request.totalTimeoutSeconds > 0 ? request.totalTimeoutSeconds : 120;
+    plan.trustedCaFile = request.transport.trustedCaFile;
 
     std::string headerText = HeaderTextFor(request);
     for (std::string& line : SplitText(headerText, "\r\n")) {
         if (!line.empty()) {
-            spec.headerLines.push_back(std::move(line));
+            plan.headerLines.push_back(std::move(line));
         }
     }
 
-    detail::TransferOutcome outcome = detail::RunTransfer(spec);
+    detail::TransferOutcome outcome = detail::RunTransfer(plan);
     if (outcome.failure == detail::TransferFailure::Url ||
         outcome.failure == detail::TransferFailure::Headers ||
         outcome.failure == detail::TransferFailure::Platform ||
