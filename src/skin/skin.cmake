@@ -2,6 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 add_library(tavrin_skin
     ${CMAKE_CURRENT_LIST_DIR}/HeadAvatar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SkinFetch.cpp
 )
 target_include_directories(tavrin_skin PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavrin_skin PUBLIC Qt6::Gui)
+target_link_libraries(tavrin_skin PUBLIC tavrin_common tavrin_settings Qt6::Gui)

@@ -1,0 +1,190 @@
+#include "skin/SkinFetch.h"
+
+#include "common/Encoding.h"
+#include "common/JsonDocument.h"
+#include "common/SimpleHttpClient.h"
+#include "common/Text.h"
+#include "settings/ReplaceFileContents.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsFile.h"
+#include "skin/HeadAvatar.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tavrin {
+
+namespace {
+
+// Longest file name most file systems take, in bytes.
+constexpr std::size_t kFileNameLimit = 255;
+
+// The body of a successful (2xx) answer at `url`; empty for anything else, so that an error
+// page never passes for a profile or a skin.
+std::string Download(const std::string& url, const SkinFetchOptions& options) {
+    FetchRequest request;
+    request.url = url;
+    request.connectTimeoutSeconds = options.connectTimeoutSeconds;
+    request.totalTimeoutSeconds = options.totalTimeoutSeconds;
+    request.transport = options.transport;
+    FetchExchange exchange;
+    std::string body = FetchUrl(request, exchange);
+    // The status line of the final answer: "HTTP/1.1 200 OK".
+    const std::string statusLine = TextBefore(exchange.responseHeaders + "\r\n", "\r\n");
+    const std::vector<std::string> parts = SplitText(statusLine, " ");
+    if (parts.size() < 2 || parts[1].size() != 3 || parts[1][0] != '2') {
+        return {};
+    }
+    return body;
+}
+
+// Whether the bytes start like a picture QtGui can decode.
+bool LooksLikePicture(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).canRead();
+}
+
+bool IsWebAddress(const std::string& url) {
+    const std::string lower = ToLowerAscii(url);
+    return StartsWith(lower, "http://") || StartsWith(lower, "https://");
+}
+
+bool IsReservedDeviceName(const std::string& name) {
+    static constexpr std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
+    const std::string lower = ToLowerAscii(name);
+    for (std::string_view reserved : kPlain) {
+        if (lower == reserved) {
+            return true;
+        }
+    }
+    return lower.size() == 4 && (StartsWith(lower, "com") || StartsWith(lower, "lpt")) &&
+           lower[3] >= '1' && lower[3] <= '9';
+}
+
+// Why `name` cannot be a file name inside the assets folder, or empty when it can.
+std::string UnsafeNameReason(const std::string& name) {
+    if (name.size() + 4 > kFileNameLimit) {
+        return "player name too long for a file name";
+    }
+    if (name.find("..") != std::string::npos) {
+        return "player name holds \"..\"";
+    }
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            return "player name holds a control character";
+        }
+        if (std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+            return "player name holds a character not allowed in file names";
+        }
+    }
+    for (std::size_t position = 0; position < name.size();) {
+        const Utf8Char character = DecodeUtf8(name, position);
+        if (!character.valid) {
+            return "player name is not UTF-8";
+        }
+        position += character.length;
+    }
+    if (IsReservedDeviceName(name)) {
+        return "player name is a reserved device name";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string SkinUrlFromProfile(std::string_view profileBytes) {
+    JsonDocument document;
+    document.Parse(Utf8ToAnsi(profileBytes));
+    const std::string value = document.GetText("properties[0].value");
+    if (value.empty()) {
+        return {};
+    }
+    // The decoded bytes are read as text up to the first NUL.
+    std::string textures = Base64Decode(value);
+    textures.resize(std::min(textures.size(), textures.find('\0')));
+    if (!document.Parse(textures)) {
+        return {};
+    }
+    return document.GetText("textures.SKIN.url");
+}
+
+Result<std::string> FetchSkin(const std::string& /*playerName*/, const std::string& uuid,
+                              const std::string& profileUrl, const SkinFetchOptions& options) {
+    if (uuid.empty()) {
+        return MakeError("no player id: the login did not succeed");
+    }
+    const std::string profile = Download(profileUrl, options);
+    if (profile.empty()) {
+        return MakeError("no profile from the session service", profileUrl);
+    }
+    const std::string skinUrl = SkinUrlFromProfile(profile);
+    if (skinUrl.empty()) {
+        return MakeError("the profile names no skin", profileUrl);
+    }
+    if (!IsWebAddress(skinUrl)) {
+        return MakeError("skin address is neither http nor https", skinUrl);
+    }
+    std::string skin = Download(skinUrl, options);
+    if (skin.empty()) {
+        return MakeError("no skin picture", skinUrl);
+    }
+    if (!LooksLikePicture(skin)) {
+        return MakeError("the skin address served no picture", skinUrl);
+    }
+    return skin;
+}
+
+Result<std::string> SkinCacheFile(const std::string& gameDirectory, const std::string& playerName) {
+    const std::string reason = UnsafeNameReason(playerName);
+    if (!reason.empty()) {
+        return MakeError(reason, playerName);
+    }
+    return gameDirectory + "/assets/" + playerName + ".jpg";
+}
+
+SkinRefreshOutcome RefreshSkin(const SkinRefreshContext& context) {
+    SkinRefreshOutcome outcome;
+    outcome.skin =
+        FetchSkin(context.playerName, context.uuid, context.profileUrl, context.fetchOptions);
+    const std::string skin = outcome.skin.ValueOr({});
+
+    std::string avatar = DrawHeadAvatar(skin, kAvatarSize);
+    if (context.onAvatar) {
+        context.onAvatar(std::move(avatar));
+    }
+
+    if (!outcome.skin.Ok()) {
+        outcome.cacheWrite = MakeError("no skin arrived; the cached skin stays as it was");
+    } else if (Result<std::string> cacheFile =
+                   SkinCacheFile(context.gameDirectory, context.playerName);
+               !cacheFile.Ok()) {
+        outcome.cacheWrite = cacheFile.GetError();
+    } else {
+        std::error_code error;
+        const std::filesystem::path assets =
+            std::filesystem::path(context.gameDirectory) / "assets";
+        std::filesystem::create_directories(assets, error);
+        if (error) {
+            outcome.cacheWrite =
+                MakeError("cannot create the assets folder: " + error.message(), assets.string());
+        } else {
+            outcome.cacheWrite = ReplaceFileContents(cacheFile.Value(), skin);
+        }
+    }
+
+    outcome.nameWrite =
+        SettingsFile(context.settingsFilePath).WriteSetting(kPlayerName, context.playerName);
+    return outcome;
+}
+
+}  // namespace tavrin
