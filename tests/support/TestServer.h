@@ -51,7 +51,8 @@ inline bool CreateTestCertificate(const TestTempDir& dir, std::string& certFile,
     certFile = dir.File("server-cert.pem");
     keyFile = dir.File("server-key.pem");
     std::string command =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost"
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+        " -subj /CN=localhost"
         " -addext 'subjectAltName=DNS:localhost,IP:127.0.0.1' -keyout '" +
         keyFile + "' -out '" + certFile + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace tavrin {
+
+// The logged-in player as the launch needs it.
+struct LaunchSessionValues {
+    std::string playerName{};
+    std::string uuid{};
+    std::string accessToken{};     // secret: never logged or shown
+    std::string userProperties{};  // JSON object text, e.g. {"lang":["zh"]}
+};
+
+// The one session record of the process: filled by the login, read by the launch and the skin
+// worker on other threads. Every change replaces whole fields under a lock, so a reader's
+// Snapshot never holds a half-written text or a profile mixed from two logins. The record is
+// never cleared.
+class LaunchSession {
+  public:
+    LaunchSessionValues Snapshot() const;
+
+    // Name, id and access token of one login, replaced together.
+    void SetProfile(std::string playerName, std::string uuid, std::string accessToken);
+    void SetUserProperties(std::string userProperties);
+    void SetPlayerName(std::string playerName);
+
+  private:
+    mutable std::mutex m_mutex;
+    LaunchSessionValues m_values;
+};
+
+}  // namespace tavrin

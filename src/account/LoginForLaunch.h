@@ -1,0 +1,40 @@
+#pragma once
+
+#include "account/LaunchSession.h"
+#include "common/HttpClient.h"
+
+#include <istream>
+#include <optional>
+#include <string>
+
+namespace tavrin {
+
+class SecretStore;
+class SettingsFile;
+
+// Who logs in before a launch from the command line.
+struct LaunchLogin {
+    std::string userName{};                 // e-mail address; empty: the stored `User`
+    std::optional<std::string> password{};  // given password; none: the remembered one
+};
+
+struct LaunchLoginResult {
+    // False when there was no e-mail address or no password to log in with; the session is
+    // then untouched and `status` empty.
+    bool attempted = false;
+    std::string status{};  // AuthenticateAccount's status text
+};
+
+// Logs the account in at the authentication service named by the settings (`AuthServer`)
+// and fills `session`, as the launch button does: the e-mail address and password come from
+// `login`, else from the settings file (`User`) and the remembered password. Never logs or
+// returns the password or the access token. Runs on the caller's thread.
+LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& store,
+                                 const LaunchLogin& login, LaunchSession& session,
+                                 const HttpTransportOptions& transport = {});
+
+// The first line of `in` without its line end (CR LF or LF), for a password given on
+// standard input; nullopt when the stream holds nothing at all.
+std::optional<std::string> ReadPasswordLine(std::istream& in);
+
+}  // namespace tavrin

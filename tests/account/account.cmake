@@ -1,0 +1,21 @@
+tavrin_add_test(test_account
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/AccountLoginTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ServiceEndpointsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LaunchSessionTest.cpp
+    LIBS tavrin_account tavrin_test_support)
+
+# The remembered password against a real gnome-keyring in a private session bus, and once
+# more in a process without any secret service; the login before a launch with both.
+add_executable(test_account_remembered
+    ${CMAKE_CURRENT_LIST_DIR}/RememberedPasswordTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoginForLaunchTest.cpp)
+target_link_libraries(test_account_remembered PRIVATE
+    tavrin_account tavrin_test_support GTest::gtest GTest::gtest_main)
+add_test(NAME test_account_remembered
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-secret-service.sh
+            $<TARGET_FILE:test_account_remembered> --gtest_filter=-*WithoutSecretService*)
+add_test(NAME test_account_remembered_unavailable
+    COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
+            $<TARGET_FILE:test_account_remembered> --gtest_filter=*WithoutSecretService*)
+set_tests_properties(test_account_remembered test_account_remembered_unavailable PROPERTIES TIMEOUT 120)
