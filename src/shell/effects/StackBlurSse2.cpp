@@ -92,31 +92,43 @@ void BlurStripSse2(uint32_t* base, std::ptrdiff_t step, int count, int radius, u
         AddWeighted(sumIn, p, beyond);
     }
 
-    int oldSlot = 0;
-    int midSlot = 1;
-    for (int i = 0; i < count; ++i) {
+    // Pointers instead of indexes: the position leaving the window (in the ring), the one
+    // entering it (clamped to the last), and the next one (saved to the ring).
+    uint32_t* const ringEnd = ring + ringRows * 4;
+    const uint32_t* oldest = ring;
+    uint32_t* saved = ring + 4;
+    uint32_t* out = base;
+    const uint32_t* next = base + step;
+    const int64_t firstAhead = static_cast<int64_t>(radius) + 1;
+    const uint32_t* ahead = base + (firstAhead < last ? firstAhead : last) * step;
+    // Steps before this one move `ahead` on; later ones keep it on the last position.
+    const int64_t aheadMoves = last - firstAhead;
+    for (int i = 0;; ++i) {
         const __m128i a =
             _mm_packs_epi32(MulShift(sum.px[0], factor, shift), MulShift(sum.px[1], factor, shift));
         const __m128i b =
             _mm_packs_epi32(MulShift(sum.px[2], factor, shift), MulShift(sum.px[3], factor, shift));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i * step), _mm_packus_epi16(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
         if (i == last) {
             break;
         }
         Sub(sum, sumOut);
-        Sub(sumOut, Unpack(ring + oldSlot * 4));
-        const int64_t ahead = static_cast<int64_t>(i) + radius + 1;
-        Add(sumIn, Unpack(base + (ahead < last ? ahead : last) * step));
+        Sub(sumOut, Unpack(oldest));
+        Add(sumIn, Unpack(ahead));
         Add(sum, sumIn);
-        const uint32_t* mid = base + (i + 1) * step;
-        Copy16(ring + midSlot * 4, mid);
-        const Quad m = Unpack(mid);
+        Copy16(saved, next);
+        const Quad m = Unpack(next);
         Add(sumOut, m);
         Sub(sumIn, m);
         if (i >= radius) {
-            oldSlot = oldSlot + 1 == ringRows ? 0 : oldSlot + 1;
+            oldest = oldest + 4 == ringEnd ? ring : oldest + 4;
         }
-        midSlot = midSlot + 1 == ringRows ? 0 : midSlot + 1;
+        saved = saved + 4 == ringEnd ? ring : saved + 4;
+        if (i < aheadMoves) {
+            ahead += step;
+        }
+        out += step;
+        next += step;
     }
 }
 
