@@ -35,7 +35,11 @@ struct HttpRequest {
     bool noRedirect = false;
     std::string serverUserName{};  // basic authentication, only when both parts are given
     std::string serverPassword{};
-    std::string proxy{};  // host:port of an HTTP proxy; empty: direct
+    // host:port of an HTTP proxy; empty: direct, and the system's proxy settings and proxy
+    // environment variables are never used. The proxy serves the URL's own scheme: a plain
+    // http request goes to it as a forwarded request (the proxy-for-http-only form), an https
+    // request through a CONNECT tunnel. A redirect keeps the proxy, also from http to https.
+    std::string proxy{};
     std::string proxyUserName{};
     std::string proxyPassword{};
     int timeoutSeconds = 0;  // for connecting and for each wait for data; 0 or less: 30
