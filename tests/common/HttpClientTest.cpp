@@ -340,6 +340,28 @@ TEST_F(HttpClientTest, NamedProxyCarriesRequestAndItsCredentials) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "GET http://tavrin.invalid/some/path?x=1");
     EXPECT_TRUE(HasLine(lines, "Proxy-Authorization: Basic cHU6cHA="));
+
+    // Without its password the proxy user name is not sent at all.
+    HttpExchange userOnly;
+    lines = EchoedHeaderLines(
+        SendHttpRequest({.url = "http://tavrin.invalid/other",
+                         .proxy = "127.0.0.1:" + std::to_string(test::Servers().Plain().Port()),
+                         .proxyUserName = "pu"},
+                        userOnly));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "GET http://tavrin.invalid/other");
+    EXPECT_EQ(CountHeader(lines, "Proxy-Authorization"), 0);
+}
+
+TEST_F(HttpClientTest, ProxyEnvironmentIsIgnored) {
+    // A proxy named only by the environment must not be used: the request goes direct.
+    setenv("http_proxy", "http://127.0.0.1:1", 1);
+    HttpExchange exchange;
+    std::string echo =
+        SendHttpRequest({.url = test::Servers().Plain().Url("/test/echo")}, exchange);
+    unsetenv("http_proxy");
+    EXPECT_EQ(exchange.status, "200 OK");
+    EXPECT_TRUE(StartsWith(echo, "GET /test/echo\r\n"));
 }
 
 TEST_F(HttpClientTest, BodyAtTheBoundIsAccepted) {
