@@ -4,3 +4,12 @@ target_sources(tavrin_launch PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LaunchLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LaunchState.cpp
 )
+
+# Native-library jars are zip archives: libzip walks them, libdeflate inflates the entries.
+pkg_check_modules(TAVRIN_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(TAVRIN_LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Natives.cpp)
+target_link_libraries(tavrin_launch PRIVATE PkgConfig::TAVRIN_LIBZIP PkgConfig::TAVRIN_LIBDEFLATE)
+
+# The launch driver.
+target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LaunchDriver.cpp)

@@ -5,3 +5,24 @@ tavrin_add_test(test_launch_process
         ${CMAKE_CURRENT_LIST_DIR}/LaunchLogTest.cpp
     LIBS tavrin_launch
 )
+
+# Natives extraction, with jars the tests make through libzip.
+pkg_check_modules(TAVRIN_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+tavrin_add_test(test_launch_natives
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/NativesTest.cpp
+    LIBS tavrin_launch PkgConfig::TAVRIN_TEST_LIBZIP
+)
+
+# Launches of the real demo game with the real Java runtime.
+# The front end is run from a copy of the built program.
+tavrin_add_test(test_launch_e2e
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/LaunchE2eTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LaunchCommandTest.cpp
+    LIBS tavrin_launch
+)
+add_dependencies(test_launch_e2e tavrin_demo tavrin-launcher)
+target_compile_definitions(test_launch_e2e PRIVATE
+    TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
+    TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
+    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>")

@@ -1,0 +1,107 @@
+// The command-line front end: `tavrin-launcher --launch VERSION --player NAME`, run from a
+// copy of the program with its game directory beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ScratchDirectory.h"
+#include "platform/Process.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDirectory;
+using testing::WriteWholeFile;
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+class LaunchCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        program = dir / "app/tavrin-launcher";
+        fs::create_directories(dir / "app");
+        fs::copy_file(TAVRIN_LAUNCHER, program);
+        for (const char* part : {"versions", "libraries", "assets"}) {
+            std::error_code error;
+            fs::create_directories(dir / ("app/.minecraft/" + std::string(part)), error);
+            fs::copy(std::string(TAVRIN_DEMO_GAME_DIR) + "/" + part,
+                     dir / ("app/.minecraft/" + std::string(part)), fs::copy_options::recursive,
+                     error);
+            ASSERT_FALSE(error) << error.message();
+        }
+    }
+
+    RunResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), program);
+        RunResult result;
+        auto started = Process::Start(args, dir.Path());
+        if (!started) {
+            ADD_FAILURE() << started.GetError().Describe();
+            return result;
+        }
+        char buffer[4096];
+        for (;;) {
+            auto got = started.Value().ReadSome(buffer, sizeof buffer);
+            if (!got || got.Value() == 0) {
+                break;
+            }
+            result.output.append(buffer, got.Value());
+        }
+        result.status = started.Value().WaitForExit().ValueOr(-1);
+        return result;
+    }
+
+    ScratchDirectory dir;
+    std::string program;
+};
+
+TEST_F(LaunchCommandTest, LaunchesTheDemoGameAndPrintsItsOutput) {
+    // Java from the settings beside the program; no Memory setting: the front end uses 1024.
+    WriteWholeFile(dir / "app/TavrinLauncherConfig.log",
+                   "[JavaPath]\r\nJavaPath=" + std::string(TAVRIN_DEMO_JAVA) + "\r\n");
+    RunResult run = Run({"--launch", "tavrin-demo", "--player", "Command Line"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("player: Command Line\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("native library: loaded (answer 42)\n"), std::string::npos);
+    EXPECT_NE(run.output.find("Tavrin demo game finished\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "app/.minecraft/$natives/libtavrindemo.so"));
+    EXPECT_TRUE(fs::exists(dir / "app/.minecraft/Mireltlog.log"));
+}
+
+struct RefusalRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class LaunchCommandRefusalTest : public LaunchCommandTest,
+                                 public ::testing::WithParamInterface<RefusalRow> {};
+
+TEST_P(LaunchCommandRefusalTest, SaysWhyAndStartsNothing) {
+    RunResult run = Run(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dir / "app/.minecraft/Mireltlog.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, LaunchCommandRefusalTest,
+    ::testing::Values(RefusalRow{"unknown_version",
+                                 {"--launch", "no-such-version", "--player", "P"},
+                                 "unknown version \"no-such-version\""},
+                      RefusalRow{"no_version", {"--launch"}, "missing VERSION"},
+                      RefusalRow{"no_player", {"--launch", "tavrin-demo"}, "no player name"},
+                      RefusalRow{"player_without_name",
+                                 {"--launch", "tavrin-demo", "--player"},
+                                 "--player needs a NAME"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavrin
