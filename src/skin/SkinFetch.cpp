@@ -1,5 +1,6 @@
 #include "skin/SkinFetch.h"
 
+#include "account/ServiceEndpoints.h"
 #include "common/Encoding.h"
 #include "common/JsonDocument.h"
 #include "common/SimpleHttpClient.h"
@@ -154,8 +155,11 @@ Result<std::string> SkinCacheFile(const std::string& gameDirectory, const std::s
 
 SkinRefreshOutcome RefreshSkin(const SkinRefreshContext& context) {
     SkinRefreshOutcome outcome;
-    outcome.skin =
-        FetchSkin(context.playerName, context.uuid, context.profileUrl, context.fetchOptions);
+    const std::string profileUrl =
+        context.profileUrl.empty()
+            ? SessionProfileUrl(SettingsFile(context.settingsFilePath), context.uuid)
+            : context.profileUrl;
+    outcome.skin = FetchSkin(context.playerName, context.uuid, profileUrl, context.fetchOptions);
     const std::string skin = outcome.skin.ValueOr({});
 
     std::string avatar = DrawHeadAvatar(skin, kAvatarSize);

@@ -49,7 +49,8 @@ Result<std::string> SkinCacheFile(const std::string& gameDirectory, const std::s
 struct SkinRefreshContext {
     std::string playerName;  // the logged-in session's player name
     std::string uuid;        // and its id, as the login stored it
-    // The profile address of uuid at the session service.
+    // The profile address at the session service; empty: SessionProfileUrl of the settings
+    // file (its SessionServer host, or the default one).
     std::string profileUrl;
     std::string settingsFilePath;  // the settings file (PlayerName is written there)
     std::string gameDirectory;

@@ -170,6 +170,17 @@ TEST_F(SkinService, RefreshCachesSkinDrawsHeadAndRemembersName) {
     EXPECT_EQ(avatar.size(), QSize(kAvatarSize, kAvatarSize));
 }
 
+TEST_F(SkinService, ProfileAddressComesFromTheSettingsWhenNotGiven) {
+    SkinRefreshContext context = Context("Steve");
+    context.profileUrl.clear();
+    ASSERT_TRUE(SettingsFile(context.settingsFilePath)
+                    .WriteSetting("SessionServer", m_server->Url("/"))
+                    .Ok());
+    const SkinRefreshOutcome outcome = RefreshSkin(context);
+    ASSERT_TRUE(outcome.skin.Ok()) << outcome.skin.GetError().Describe();
+    EXPECT_EQ(ReadFile(CacheFile("Steve")), m_skin);
+}
+
 TEST_F(SkinService, ChineseNameIsKeptAsFileName) {
     const SkinRefreshOutcome outcome = RefreshSkin(Context("玩家_名"));
     EXPECT_TRUE(outcome.cacheWrite.Ok());
