@@ -31,12 +31,20 @@ std::optional<std::string> GameFiles::ReadBytes(const std::string& path) const {
     if (!file) {
         return std::nullopt;
     }
+    // Read straight into the result, growing it as needed; manifests fit the first block.
     std::string bytes;
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
+    std::size_t length = 0;
+    bytes.resize(64 * 1024);
+    for (;;) {
+        const std::size_t got =
+            std::fread(bytes.data() + length, 1, bytes.size() - length, file.get());
+        length += got;
+        if (length < bytes.size()) {
+            break;  // end of file or an error, told apart below
+        }
+        bytes.resize(bytes.size() * 2);
     }
+    bytes.resize(length);
     // A directory opens but fails to read; so does a file on a failing disk.
     if (std::ferror(file.get())) {
         return std::nullopt;

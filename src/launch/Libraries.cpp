@@ -4,6 +4,8 @@
 #include "launch/SplitCommandLine.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace tavrin {
 
@@ -84,8 +86,16 @@ std::vector<std::string> ExistingLibraries(const std::vector<std::string>& paths
                                            const GameFiles& files) {
     std::vector<std::string> existing;
     existing.reserve(paths.size());
+    // Manifests list some jars several times (plain and with a natives classifier): ask the
+    // disk once per path.
+    std::unordered_map<std::string_view, bool> known;
+    known.reserve(paths.size());
     for (const std::string& path : paths) {
-        if (files.FileExists(path)) {
+        const auto [entry, isNew] = known.try_emplace(path, false);
+        if (isNew) {
+            entry->second = files.FileExists(path);
+        }
+        if (entry->second) {
             existing.push_back(path);
         }
     }

@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+bool IsAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (const char c : text) {
+        any |= static_cast<unsigned char>(c);
+    }
+    return any < 0x80;
+}
+
 void AppendWords(std::string& collected, const std::string& words) {
     collected += ' ';
     collected += words;
@@ -56,8 +64,13 @@ JsonDocument ReadManifest(const GameContext& context, const std::string& version
     if (StartsWith(text, kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
-    // Parse fails on empty text, which leaves the document holding nothing.
-    doc.Parse(Utf8ToAnsi(text));
+    // Parse fails on empty text, which leaves the document holding nothing. ASCII text is
+    // the same in every narrow encoding, so only other text needs the conversion.
+    if (IsAscii(text)) {
+        doc.Parse(text);
+    } else {
+        doc.Parse(Utf8ToAnsi(text));
+    }
     return doc;
 }
 

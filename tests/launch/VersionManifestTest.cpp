@@ -140,6 +140,24 @@ TEST(ReadManifest, InvalidUtf8IsReplacedNotDropped) {
               "b");
 }
 
+TEST(ReadManifest, ValidUtf8TextComesBackUnchanged) {
+    TemporaryDirectory dir;
+    WriteManifest(dir.Path(), "v", "{\"assets\":\"资源\",\"mainClass\":\"a\"}");
+    const JsonDocument doc = ReadManifest(LinuxContext(dir), "v");
+    EXPECT_EQ(doc.GetText("assets"), "资源");
+    EXPECT_EQ(doc.GetText("mainClass"), "a");
+}
+
+TEST(ReadManifest, ManifestLargerThanOneReadBlockIsReadWhole) {
+    TemporaryDirectory dir;
+    const std::string padding(300 * 1024, 'x');
+    WriteManifest(dir.Path(), "v",
+                  "{\"pad\":\"" + padding + "\",\"mainClass\":\"after.the.padding.Main\"}");
+    const JsonDocument doc = ReadManifest(LinuxContext(dir), "v");
+    EXPECT_EQ(doc.GetText("pad").size(), padding.size());
+    EXPECT_EQ(doc.GetText("mainClass"), "after.the.padding.Main");
+}
+
 TEST(ReadManifest, DirectoryInPlaceOfFileReadsAsNothing) {
     TemporaryDirectory dir;
     std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "versions" / "v" /
