@@ -1,9 +1,8 @@
 #include "discovery/JavaRuntimeDiscovery.h"
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "common/Text.h"
@@ -14,13 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A missing or unreadable file reads as empty text.
+// A missing or unreadable file reads as empty text (also a folder named "release": stdio
+// reports the read error where the stream library would throw).
 std::string ReadReleaseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return text;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? std::string() : text;
 }
 
 bool IsEmptyDirectory(const std::string& path) {

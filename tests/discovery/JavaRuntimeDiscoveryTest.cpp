@@ -75,7 +75,7 @@ std::vector<JavaRuntime> Sorted(std::vector<JavaRuntime> list) {
 
 // A Java folder as installers leave it: the registered runtime, a second runtime, a folder
 // without the executable, an empty folder, a dot-folder with a runtime, a runtime without
-// a release file and a plain file.
+// a release file, one whose release is a folder, and a plain file.
 class JavaFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -87,6 +87,8 @@ class JavaFolderTest : public ::testing::Test {
         MakeDirectories(m_java + "/empty");
         MakeRuntime(m_java + "/.hidden-jdk", true, Release("11", "amd64"));
         MakeRuntime(m_java + "/no-release", true, "");
+        MakeRuntime(m_java + "/release-is-a-folder", true, "");
+        MakeDirectories(m_java + "/release-is-a-folder/release");
         WriteFile(m_java + "/readme.txt", "not a runtime\n");
     }
 
@@ -96,6 +98,7 @@ class JavaFolderTest : public ::testing::Test {
             {"17.0.2", m_java + "/jdk-17.0.2/bin/java", "32"},
             // Nothing in its release file: nothing known, whatever the runtime before it said.
             {"", m_java + "/no-release/bin/java", ""},
+            {"", m_java + "/release-is-a-folder/bin/java", ""},
         });
     }
 
@@ -123,11 +126,11 @@ TEST_F(JavaFolderTest, AppendsAfterWhatTheListHoldsAndRepeatsOnASecondCall) {
     const FixedJavaRegistry registry(m_java + "/jre1.8.0_191");
     ASSERT_EQ(FindJavaRuntimes(list, registry, LinuxConventions()), 0);
     ASSERT_EQ(FindJavaRuntimes(list, registry, LinuxConventions()), 0);
-    ASSERT_EQ(list.size(), 7u);
+    ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0], earlier);
     // The second call lists the same runtimes in the same order after the first call's.
-    const std::vector<JavaRuntime> first(list.begin() + 1, list.begin() + 4);
-    const std::vector<JavaRuntime> second(list.begin() + 4, list.end());
+    const std::vector<JavaRuntime> first(list.begin() + 1, list.begin() + 5);
+    const std::vector<JavaRuntime> second(list.begin() + 5, list.end());
     EXPECT_EQ(first, second);
     EXPECT_EQ(Sorted(first), Expected());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,26 +144,81 @@ inline bool ProgramOnPath(const std::string& name) {
     return false;
 }
 
-// A private X server (Xvfb) on a display number it picks itself, so that tests running at
-// the same time never collide. Stopped when the object goes.
+// Whether display number `n` looks taken: a lock file, a socket file, or a server answering
+// on the abstract socket (which clients try first, so a stranger there would answer for us).
+inline bool DisplayNumberTaken(int n) {
+    const std::string number = std::to_string(n);
+    if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0 ||
+        access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0) {
+        return true;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return true;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + number;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());  // leading NUL: abstract
+    const socklen_t length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(fd);
+    return answered;
+}
+
+// A private X server (Xvfb) on a display number of its own, chosen away from the numbers
+// other programs on the machine usually take and checked to be free, so that tests running
+// at the same time never talk to each other's server. Stopped when the object goes.
 class XvfbServer {
   public:
     XvfbServer() {
+        const int first = 300 + static_cast<int>(getpid() % 3000) * 5;
+        for (int n = first; n < first + 40 && m_display.empty(); ++n) {
+            if (!DisplayNumberTaken(n)) {
+                TryStart(n);
+            }
+        }
+    }
+    ~XvfbServer() { Stop(); }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    static bool Available() { return ProgramOnPath("Xvfb"); }
+
+    bool Running() const { return !m_display.empty(); }
+    const std::string& Display() const { return m_display; }
+    int Pid() const { return m_process ? m_process->Pid() : 0; }
+
+    // Ends the server the polite way first, so it removes its lock and socket files.
+    void Stop() {
+        if (m_process && m_process->Pid() > 0) {
+            kill(m_process->Pid(), SIGTERM);
+            if (!m_process->Reap(std::chrono::seconds(3))) {
+                m_process->Kill();
+            }
+        }
+    }
+
+  private:
+    void TryStart(int n) {
         int fds[2];
         if (pipe(fds) != 0) {
             return;
         }
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        m_process = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                                     "800x600x24"},
+        auto process = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-displayfd", "3",
+                                     "-nolisten", "tcp", "-screen", "0", "800x600x24"},
             std::vector<std::string>{}, "/dev/null", fds[1]);
         close(fds[1]);
-        // Xvfb writes its display number once it accepts connections.
+        // Xvfb writes its display number once it accepts connections, and closes the pipe
+        // without a word when it cannot start.
         std::string number;
         pollfd reader{fds[0], POLLIN, 0};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline &&
+               number.find('\n') == std::string::npos) {
             if (poll(&reader, 1, 100) > 0) {
                 char buffer[32];
                 const ssize_t got = read(fds[0], buffer, sizeof(buffer));
@@ -168,32 +226,15 @@ class XvfbServer {
                     break;
                 }
                 number.append(buffer, static_cast<std::size_t>(got));
-                if (number.find('\n') != std::string::npos) {
-                    break;
-                }
             }
         }
         close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) {
-            number.pop_back();
-        }
-        if (!number.empty()) {
-            m_display = ":" + number;
+        if (std::atoi(number.c_str()) == n && number.find('\n') != std::string::npos) {
+            m_process = std::move(process);
+            m_display = ":" + std::to_string(n);
         }
     }
 
-    static bool Available() { return ProgramOnPath("Xvfb"); }
-
-    bool Running() const { return !m_display.empty(); }
-    const std::string& Display() const { return m_display; }
-    int Pid() const { return m_process ? m_process->Pid() : 0; }
-    void Stop() {
-        if (m_process) {
-            m_process->Kill();
-        }
-    }
-
-  private:
     std::unique_ptr<ChildProcess> m_process;
     std::string m_display;
 };

@@ -118,7 +118,9 @@ TEST_F(GameWindowTest, FindsAnLwjglWindowThroughTheServersClientRecord) {
     WindowDisplay display(Display());
     const WindowHandle window = WaitForWindow(display, {game->Pid()});
     ASSERT_NE(window, 0u);
-    EXPECT_EQ(display.ReadWindowTitles(window).legacyName, "Lwjgl Game");
+    // LWJGL names its window just after showing it.
+    EXPECT_TRUE(
+        WaitFor([&] { return display.ReadWindowTitles(window).legacyName == "Lwjgl Game"; }, 5s));
 
     // The window itself names no process: only the server's record can tie it to the game.
     ::Display* raw = XOpenDisplay(Display().c_str());

@@ -37,6 +37,7 @@ namespace {
 std::mutex g_registryMutex;
 std::map<Display*, WindowDisplay::Connection*> g_connections;
 XErrorHandler g_previousErrorHandler = nullptr;
+XIOErrorHandler g_previousIoErrorHandler = nullptr;
 
 WindowDisplay::Connection* FindConnection(Display* display) {
     std::lock_guard lock(g_registryMutex);
@@ -52,11 +53,14 @@ int HandleProtocolError(Display* display, XErrorEvent* event) {
     return g_previousErrorHandler ? g_previousErrorHandler(display, event) : 0;
 }
 
-int IgnoreIoError(Display*) {
-    // Called before the exit handler below; the default prints and the exit handler would
-    // end the program. Both are replaced for our connections only by the exit handler, so
-    // this one stays quiet for everyone.
-    return 0;
+int HandleIoError(Display* display) {
+    // Xlib calls this first and the display's exit handler after it. For our connections the
+    // exit handler (MarkBroken) keeps the program alive, and a lost server needs no message;
+    // other connections keep what they had.
+    if (FindConnection(display) != nullptr) {
+        return 0;
+    }
+    return g_previousIoErrorHandler ? g_previousIoErrorHandler(display) : 0;
 }
 
 void MarkBroken(Display*, void* data) {
@@ -70,7 +74,7 @@ void InstallHandlersOnce() {
     std::call_once(once, [] {
         XInitThreads();
         g_previousErrorHandler = XSetErrorHandler(&HandleProtocolError);
-        XSetIOErrorHandler(&IgnoreIoError);
+        g_previousIoErrorHandler = XSetIOErrorHandler(&HandleIoError);
     });
 }
 

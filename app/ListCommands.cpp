@@ -1,0 +1,76 @@
+// tavrin-launcher --list-versions [--game-dir DIR]
+// tavrin-launcher --list-java
+// What the launcher's two lists would offer: the installed game versions (one id a line)
+// and the Java runtimes found beside the system's registered one (version, bitness and
+// path, tab-separated, one runtime a line; an unknown version or bitness is an empty field).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandRegistry.h"
+#include "discovery/InstalledVersions.h"
+#include "discovery/JavaRuntimeDiscovery.h"
+#include "launch/GameContext.h"
+#include "platform/JavaRegistration.h"
+#include "platform/ProgramDirectory.h"
+
+namespace {
+
+int RunListVersions(const std::vector<std::string>& args) {
+    tavrin::GameContext context;
+    context.gameDirectory = tavrin::DefaultGameDirectory();
+    if (args.size() == 2 && args[0] == "--game-dir") {
+        context.gameDirectory = args[1];
+    } else if (!args.empty()) {
+        std::fputs("tavrin-launcher --list-versions: expected nothing or --game-dir DIR\n", stderr);
+        return 2;
+    }
+    std::vector<std::string> versions;
+    tavrin::ListVersions(context, versions);
+    if (versions.empty()) {
+        std::fprintf(stderr, "tavrin-launcher --list-versions: no versions in %s\n",
+                     context.VersionsDirectory().c_str());
+        return 1;
+    }
+    for (const std::string& id : versions) {
+        std::printf("%s\n", id.c_str());
+    }
+    return 0;
+}
+
+int RunListJava(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        std::fputs("tavrin-launcher --list-java: takes no arguments\n", stderr);
+        return 2;
+    }
+    const tavrin::AlternativesJavaRegistry registry;
+    tavrin::JavaRuntimeList runtimes;
+    if (tavrin::FindJavaRuntimes(runtimes, registry) < 0) {
+        std::fputs(
+            "tavrin-launcher --list-java: no Java runtime is registered as the "
+            "system's default java\n",
+            stderr);
+        return 1;
+    }
+    if (runtimes.empty()) {
+        std::fprintf(stderr, "tavrin-launcher --list-java: no Java runtime beside %s\n",
+                     registry.CurrentJavaHome().c_str());
+        return 1;
+    }
+    for (const tavrin::JavaRuntime& runtime : runtimes) {
+        std::printf("%s\t%s\t%s\n", runtime.version.c_str(), runtime.bitness.c_str(),
+                    runtime.javawPath.c_str());
+    }
+    return 0;
+}
+
+const bool registeredVersions = tavrin::cli::RegisterCommand(
+    {"--list-versions",
+     "--list-versions [--game-dir DIR]   print the installed game versions, one id a line",
+     &RunListVersions});
+const bool registeredJava = tavrin::cli::RegisterCommand(
+    {"--list-java",
+     "--list-java   print the Java runtimes found: version, bitness and path, tab-separated",
+     &RunListJava});
+
+}  // namespace
