@@ -70,6 +70,16 @@ BENCHMARK(BenchReference)
 
 void BenchFast(benchmark::State& state) {
     std::vector<uint32_t> pixels = Pixels();
+    // At this size too the fast blur must give the classic algorithm's pixels.
+    std::vector<uint32_t> classic = pixels;
+    tavrin::test::StackBlurReference(classic.data(), kWidth, kHeight, kWidth,
+                                     static_cast<int>(state.range(0)));
+    std::vector<uint32_t> fast = pixels;
+    tavrin::StackBlur(fast.data(), kWidth, kHeight, kWidth, static_cast<int>(state.range(0)));
+    if (fast != classic) {
+        state.SkipWithError("the fast blur differs from the classic algorithm");
+        return;
+    }
     for (auto _ : state) {
         tavrin::StackBlur(pixels.data(), kWidth, kHeight, kWidth, static_cast<int>(state.range(0)));
         benchmark::ClobberMemory();
