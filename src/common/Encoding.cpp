@@ -159,16 +159,25 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 std::string Utf8ToAnsi(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
+    // Valid runs are copied whole; manifests are mostly ASCII, so this is the common path.
     std::size_t pos = 0;
+    std::size_t runStart = 0;
     while (pos < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         Utf8Char ch = DecodeUtf8(bytes, pos);
         if (ch.valid) {
-            text.append(bytes.substr(pos, ch.length));
-        } else {
-            AppendUtf8(text, kReplacement);
+            pos += ch.length;
+            continue;
         }
+        text.append(bytes.substr(runStart, pos - runStart));
+        AppendUtf8(text, kReplacement);
         pos += ch.length;
+        runStart = pos;
     }
+    text.append(bytes.substr(runStart, pos - runStart));
     return text;
 }
 
