@@ -19,3 +19,14 @@ add_test(NAME test_account_remembered_unavailable
     COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
             $<TARGET_FILE:test_account_remembered> --gtest_filter=*WithoutSecretService*)
 set_tests_properties(test_account_remembered test_account_remembered_unavailable PROPERTIES TIMEOUT 120)
+
+# The command-line launch that logs in first, against the local account service and the
+# demo game.
+tavrin_add_test(test_account_launch
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/LaunchLoginCommandTest.cpp
+    LIBS tavrin_test_support)
+add_dependencies(test_account_launch tavrin_demo tavrin-launcher)
+target_compile_definitions(test_account_launch PRIVATE
+    TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
+    TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
+    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>")
