@@ -251,3 +251,30 @@ TEST(GameProcessTest, AnEarlierGameIsDrainedButNoLongerLoggedAfterTheNextLaunch)
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(GameProcessTest, OutputReachesTheLogWhileTheGameStillRuns) {
+    ScratchDirectory dir;
+    GameContext context{dir.Path()};
+    LaunchState state;
+    GameProcess game;
+    state.SetLogName("Mireltlog");
+    ASSERT_TRUE(game.Start({"/bin/sh", "-c", "echo running; exec sleep 30"}, dir.Path()).Ok());
+    game.ReadOutput(state, context, 256);
+    std::string log;
+    for (int i = 0; i < 100 && log.empty(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        log = ReadWholeFile(context.LaunchLogPath("Mireltlog"));
+    }
+    EXPECT_FALSE(game.ExitStatus().has_value());
+    EXPECT_EQ(log, "running\r\n");
+    game.Kill();
+    auto status = game.Wait();
+    ASSERT_TRUE(status.Ok());
+    EXPECT_EQ(status.Value(), 128 + 9);
+}
+
+}  // namespace
+}  // namespace tavrin
