@@ -28,8 +28,9 @@ enum class RetitleEnd {
 // put its own title back. Returns when the game has ended or a stop is requested. Other
 // programs' windows, Java or not, are never touched.
 //
-// Without a window system it only waits for the game to end. Blocks the calling thread:
-// run it on a worker, not on the user-interface thread.
+// Without a window system it waits for the game to end, trying once a second to connect in
+// case one appears (a busy server may also refuse a connection for a moment). Blocks the calling
+// thread: run it on a worker, not on the user-interface thread.
 RetitleEnd RetitleGameWindow(const std::string& title, int gamePid,
                              const RetitleOptions& options = {});
 

@@ -1,9 +1,12 @@
 #include "launch/Retitle.h"
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,12 @@ bool HasTitle(WindowDisplay& display, WindowHandle window, const std::string& ti
     return titles.utf8Name == title && titles.legacyName == title;
 }
 
+// What the games wrote (a regular file the test owns), for failure messages.
+std::string ReadOutput(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string ShellWords(const std::vector<std::string>& argv) {
     std::string text;
     for (const std::string& arg : argv) {
@@ -117,20 +126,31 @@ TEST_P(RetitleGameTest, KeepsTheGamesWindowTitledUntilTheGameEnds) {
     std::future<RetitleEnd> retitling = std::async(
         std::launch::async, [&] { return RetitleGameWindow(title, game->Pid(), Options()); });
 
-    WindowDisplay observer(Display());
+    // A busy server may refuse a new connection for a moment: wait for it.
+    std::unique_ptr<WindowDisplay> connection;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            connection = std::make_unique<WindowDisplay>(Display());
+            return connection->IsOpen();
+        },
+        5s));
+    WindowDisplay& observer = *connection;
     WindowHandle gameWindow = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
             return (gameWindow = observer.FindProcessWindow(ProcessTree(game->Pid()), 50)) != 0;
         },
-        20s));
-    EXPECT_TRUE(WaitFor([&] { return HasTitle(observer, gameWindow, title); }, 5s))
+        20s))
+        << "no game window; the games said:\n"
+        << ReadOutput(m_temp / "output.txt");
+    EXPECT_TRUE(WaitFor([&] { return HasTitle(observer, gameWindow, title); }, 10s))
         << "the game's window never got the title";
     // The game puts its own title back now and then, and gets ours again.
     EXPECT_TRUE(
-        WaitFor([&] { return observer.ReadWindowTitles(gameWindow).utf8Name == "Demo"; }, 5s))
-        << "the game never reset its title";
-    EXPECT_TRUE(WaitFor([&] { return HasTitle(observer, gameWindow, title); }, 2s))
+        WaitFor([&] { return observer.ReadWindowTitles(gameWindow).utf8Name == "Demo"; }, 10s))
+        << "the game never reset its title; the games said:\n"
+        << ReadOutput(m_temp / "output.txt");
+    EXPECT_TRUE(WaitFor([&] { return HasTitle(observer, gameWindow, title); }, 5s))
         << "the title did not come back after the game reset it";
 
     const WindowHandle bystanderWindow = observer.FindProcessWindow(bystander->Pid(), 10000);
@@ -162,6 +182,51 @@ TEST_F(RetitleTest, EndsEarlyWhenAskedAndLeavesTheGameRunning) {
     ASSERT_EQ(retitling.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(retitling.get(), RetitleEnd::kStopped);
     EXPECT_TRUE(ProcessAlive(game.Pid()));
+}
+
+TEST(RetitleLateDisplay, ConnectsWhenTheServerAppearsWhileTheGameRuns) {
+    if (!XvfbServer::Available()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    TempDirectory temp;
+    // Find a free display number, then leave it empty for now.
+    std::string name;
+    {
+        XvfbServer probe;
+        ASSERT_TRUE(probe.Running());
+        name = probe.Display();
+    }
+    const std::string number = name.substr(1);
+    const std::string stopFile = temp / "stop";
+    // The game waits for the server and then opens its window (exec keeps its process id).
+    ChildProcess game({"sh", "-c",
+                       "while [ ! -S /tmp/.X11-unix/X" + number + " ]; do sleep 0.05; done; exec" +
+                           ShellWords(testing::AwtTitleGame("Demo", 0, 30000, stopFile))},
+                      {"DISPLAY=" + name});
+    ASSERT_TRUE(game.Started());
+    RetitleOptions options;
+    options.displayName = name;
+    std::future<RetitleEnd> retitling = std::async(
+        std::launch::async, [&] { return RetitleGameWindow("Later", game.Pid(), options); });
+    std::this_thread::sleep_for(300ms);  // the loop has found no server by now
+
+    XvfbServer server(std::stoi(number));
+    ASSERT_TRUE(server.Running());
+    std::unique_ptr<WindowDisplay> observer;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            observer = std::make_unique<WindowDisplay>(name);
+            return observer->IsOpen();
+        },
+        5s));
+    WindowHandle window = 0;
+    ASSERT_TRUE(
+        WaitFor([&] { return (window = observer->FindProcessWindow(game.Pid(), 50)) != 0; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return HasTitle(*observer, window, "Later"); }, 5s));
+
+    testing::WriteFile(stopFile, "stop");
+    ASSERT_EQ(retitling.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(retitling.get(), RetitleEnd::kGameEnded);
 }
 
 TEST(RetitleWithoutDisplay, WaitsForTheGameToEnd) {

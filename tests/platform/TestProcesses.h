@@ -180,6 +180,12 @@ class XvfbServer {
             }
         }
     }
+    // On display `number` exactly (for a server that comes back where an earlier one was).
+    explicit XvfbServer(int number) {
+        if (!DisplayNumberTaken(number)) {
+            TryStart(number);
+        }
+    }
     ~XvfbServer() { Stop(); }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

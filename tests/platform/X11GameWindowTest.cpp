@@ -62,6 +62,25 @@ WindowHandle WaitForWindow(WindowDisplay& display, const std::vector<int>& pids)
     return window;
 }
 
+// A busy server may refuse a new connection for a moment (its queue of waiting clients is
+// full); the launcher copes by trying again on its next pass, the tests by waiting.
+std::unique_ptr<WindowDisplay> Connect(const std::string& name) {
+    std::unique_ptr<WindowDisplay> display;
+    WaitFor(
+        [&] {
+            display = std::make_unique<WindowDisplay>(name);
+            return display->IsOpen();
+        },
+        5s);
+    return display;
+}
+
+::Display* ConnectRaw(const std::string& name) {
+    ::Display* raw = nullptr;
+    WaitFor([&] { return (raw = XOpenDisplay(name.c_str())) != nullptr; }, 5s);
+    return raw;
+}
+
 TEST(GameWindowWithoutServer, ReportsNoWindowWhenNoDisplayCanBeReached) {
     // A display number with no server behind it, and no display at all.
     WindowDisplay unreachable(":59873");
@@ -85,7 +104,8 @@ TEST(GameWindowWithoutServer, ReportsNoWindowWhenNoDisplayCanBeReached) {
 TEST_F(GameWindowTest, FindsTheWindowOfTheRightJavaProcessOnly) {
     auto game = StartGame(testing::AwtTitleGame("Game", 0, 20000));
     auto other = StartGame(testing::AwtTitleGame("Other", 0, 20000));
-    WindowDisplay display(Display());
+    auto connection = Connect(Display());
+    WindowDisplay& display = *connection;
     ASSERT_TRUE(display.IsOpen());
 
     const WindowHandle gameWindow = WaitForWindow(display, {game->Pid()});
@@ -115,7 +135,8 @@ TEST_F(GameWindowTest, FindsAnLwjglWindowThroughTheServersClientRecord) {
         GTEST_SKIP() << "LWJGL 2 is not installed";
     }
     auto game = StartGame(testing::LwjglTitleGame("Lwjgl Game", 0, 20000));
-    WindowDisplay display(Display());
+    auto connection = Connect(Display());
+    WindowDisplay& display = *connection;
     const WindowHandle window = WaitForWindow(display, {game->Pid()});
     ASSERT_NE(window, 0u);
     // LWJGL names its window just after showing it.
@@ -123,7 +144,7 @@ TEST_F(GameWindowTest, FindsAnLwjglWindowThroughTheServersClientRecord) {
         WaitFor([&] { return display.ReadWindowTitles(window).legacyName == "Lwjgl Game"; }, 5s));
 
     // The window itself names no process: only the server's record can tie it to the game.
-    ::Display* raw = XOpenDisplay(Display().c_str());
+    ::Display* raw = ConnectRaw(Display());
     ASSERT_NE(raw, nullptr);
     Atom type = None;
     int format = 0;
@@ -167,7 +188,8 @@ std::unique_ptr<ChildProcess> WindowTitleTest::s_game;
 
 TEST_P(WindowTitleTest, SetsBothTitlesSoTheyReadBackUnchanged) {
     ASSERT_TRUE(s_game && s_game->Started());
-    WindowDisplay display(Display());
+    auto connection = Connect(Display());
+    WindowDisplay& display = *connection;
     const WindowHandle window = WaitForWindow(display, {s_game->Pid()});
     ASSERT_NE(window, 0u);
 
@@ -190,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A window manager that wraps each client in a frame of its own: the frame is the top-level
 // window, the client with WM_STATE sits inside it, and only the client is the game's.
 TEST_F(GameWindowTest, ReturnsTheClientInsideAWindowManagersFrame) {
-    ::Display* raw = XOpenDisplay(Display().c_str());
+    ::Display* raw = ConnectRaw(Display());
     ASSERT_NE(raw, nullptr);
     const Window root = DefaultRootWindow(raw);
     const Window frame = XCreateSimpleWindow(raw, root, 10, 10, 200, 150, 0, 0, 0);
@@ -203,7 +225,8 @@ TEST_F(GameWindowTest, ReturnsTheClientInsideAWindowManagersFrame) {
     XMapWindow(raw, frame);
     XSync(raw, False);
 
-    WindowDisplay display(Display());
+    auto connection = Connect(Display());
+    WindowDisplay& display = *connection;
     // Both windows belong to this test process; the frame must not be taken for the game's.
     EXPECT_EQ(display.FindProcessWindow(getpid(), 500), client);
 
@@ -220,7 +243,8 @@ TEST_F(GameWindowTest, ReturnsTheClientInsideAWindowManagersFrame) {
 TEST_F(GameWindowTest, SurvivesTheServerGoingAway) {
     XvfbServer ownServer;
     ASSERT_TRUE(ownServer.Running());
-    WindowDisplay display(ownServer.Display());
+    auto connection = Connect(ownServer.Display());
+    WindowDisplay& display = *connection;
     ASSERT_TRUE(display.IsOpen());
     ownServer.Stop();
     // The first request after the server died finds the connection broken; from then on
