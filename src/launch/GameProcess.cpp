@@ -107,11 +107,14 @@ void OutputReader::Run() {
             endOfOutput = true;
             break;
         }
+        // Only the new bytes can hold a line end: searching the whole pending line again
+        // would make a game that never ends a line cost time quadratic in its output.
+        std::size_t searchFrom = partial.size();
         partial.append(chunk.data(), got.Value());
         std::vector<std::string> lines;
         std::size_t start = 0;
-        for (std::size_t end; (end = partial.find('\n', start)) != std::string::npos;
-             start = end + 1) {
+        for (std::size_t end; (end = partial.find('\n', searchFrom)) != std::string::npos;
+             start = end + 1, searchFrom = start) {
             std::size_t length = end - start;
             if (length > 0 && partial[end - 1] == '\r') {
                 --length;
@@ -119,6 +122,12 @@ void OutputReader::Run() {
             lines.emplace_back(partial, start, length);
         }
         partial.erase(0, start);
+        // A line without an end in sight goes out in pieces, so memory and the log stay
+        // bounded whatever the game prints.
+        while (partial.size() >= kMaxOutputLineBytes) {
+            lines.emplace_back(partial, 0, kMaxOutputLineBytes);
+            partial.erase(0, kMaxOutputLineBytes);
+        }
         if (!lines.empty()) {
             Deliver(std::move(lines));
         }

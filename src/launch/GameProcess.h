@@ -18,9 +18,14 @@
 
 namespace tavrin {
 
+// Longest line the output reader hands on in one piece; longer runs without a line end are
+// delivered in pieces of this size.
+inline constexpr std::size_t kMaxOutputLineBytes = 1024u * 1024u;
+
 // Reads one game's output on a thread of its own until the game and everything holding its
 // output pipe have ended. Output is cut into lines at LF (a CR before the LF is dropped; a
-// last line without a line end is delivered at the end); every line goes once and in order
+// last line without a line end is delivered at the end; a run of kMaxOutputLineBytes without
+// a line end is delivered as a line of its own); every line goes once and in order
 // to the active output callback, and, while the shared log name is set, into the launch log
 // at <game directory>/<log name>.log, lines that arrive together in one insertion.
 //
