@@ -55,13 +55,22 @@ std::string MergeCookies(std::string_view sent, std::string_view received) {
 
 std::string CookiesFromHeaders(std::string_view headerBlock) {
     std::string cookies;
-    for (const std::string& line : SplitText(headerBlock, "\r\n")) {
+    // Lines end at LF (a CR before it dropped): a server that ends its header lines with a
+    // bare LF must not make one cookie run into the following header lines, since a cookie
+    // holding a line break would break the Cookie line it is later sent in.
+    for (std::string line : SplitText(headerBlock, "\n")) {
+        if (EndsWith(line, "\r")) {
+            line.pop_back();
+        }
         if (TextBefore(line, ": ") != "Set-Cookie") {
             continue;
         }
         std::string cookie = line.find(';') == std::string::npos
                                  ? ReplaceAll(line, "Set-Cookie:", "", true)
                                  : TextBetween(line, "Set-Cookie:", ";");
+        if (cookie.find('\r') != std::string::npos) {
+            continue;
+        }
         cookies += TrimBlanks(cookie);
         cookies += "; ";
     }

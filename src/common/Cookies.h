@@ -19,8 +19,9 @@ std::string CookieName(std::string_view cookie);
 std::string MergeCookies(std::string_view sent, std::string_view received);
 
 // The cookies that the "Set-Cookie" lines of a raw response header block (lines ended by
-// CR LF) set, joined by "; " in the order of the lines: of each line the first name=value
-// item, without its attributes (Path, Expires, ...).
+// CR LF, or by a bare LF) set, joined by "; " in the order of the lines: of each line the
+// first name=value item, without its attributes (Path, Expires, ...). An item holding a CR
+// is left out.
 std::string CookiesFromHeaders(std::string_view headerBlock);
 
 }  // namespace tavrin
