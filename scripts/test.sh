@@ -25,4 +25,27 @@ for preset in default asan; do
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --preset "$preset" || status=1
 done
+
+# Fuzz targets (clang, libFuzzer): each runs a few seconds over its committed corpus; inputs
+# it finds new go to a scratch folder, a crashing input is kept there and its log shown.
+echo "=== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-5}
+fuzz_scratch=$(mktemp -d)
+for target in $(find build/fuzz/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); do
+    name=$(basename "$target")
+    name=${name#fuzz_}
+    mkdir -p "$fuzz_scratch/$name"
+    if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=30 \
+        -artifact_prefix="$fuzz_scratch/$name-" "$fuzz_scratch/$name" "fuzz/corpus/$name" \
+        >"$fuzz_scratch/$name.log" 2>&1; then
+        echo "fuzz_$name found a fault (inputs kept in $fuzz_scratch):"
+        tail -n 40 "$fuzz_scratch/$name.log"
+        status=1
+        continue
+    fi
+    echo "fuzz_$name: $(grep -o 'Done [0-9]* runs' "$fuzz_scratch/$name.log" | tail -n 1)"
+done
+[ "$status" -eq 0 ] && rm -rf "$fuzz_scratch"
 exit $status

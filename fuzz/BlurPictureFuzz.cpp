@@ -1,0 +1,42 @@
+// BlurPicture on any bytes, radius and rectangle. Properties: undecodable input gives empty
+// bytes; a decodable picture gives a BMP of the same size; never a crash.
+#include "FuzzSupport.h"
+
+#include "shell/effects/BlurPicture.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    // Header: radius byte, flag byte, then four signed 16-bit numbers for the rectangle.
+    constexpr std::size_t kHeader = 10;
+    if (size < kHeader) {
+        return 0;
+    }
+    const int radius = static_cast<int>(data[0]) * (data[1] & 0x80 ? 1024 : 1) - 4;
+    std::optional<tavrin::PictureRect> rect;
+    if (data[1] & 1) {
+        int16_t numbers[4];
+        std::memcpy(numbers, data + 2, sizeof numbers);
+        rect = tavrin::PictureRect{numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+    const std::string_view picture = tavrin::fuzz::AsText(data + kHeader, size - kHeader);
+    const QImage source = tavrin::DecodePictureForBlur(picture);
+    const std::string blurred = tavrin::BlurPicture(picture, radius, rect);
+    if (source.isNull()) {
+        FUZZ_CHECK(blurred.empty(), "undecodable picture gave bytes");
+        return 0;
+    }
+    QImage result;
+    FUZZ_CHECK(
+        result.loadFromData(
+            QByteArray::fromRawData(blurred.data(), static_cast<int>(blurred.size())), "BMP"),
+        "result is not a BMP");
+    FUZZ_CHECK(result.size() == source.size(),
+               std::to_string(result.width()) + "x" + std::to_string(result.height()));
+    return 0;
+}
