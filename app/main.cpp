@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "CommandRegistry.h"
+#ifdef TAVRIN_WITH_GUI
+#include "GuiMain.h"
+#endif
 
 namespace {
 
@@ -21,8 +24,12 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
+#ifdef TAVRIN_WITH_GUI
+        return RunGui(argc, argv);
+#else
         PrintUsage(stdout);
         return 0;
+#endif
     }
     if (args[0] == "--help" || args[0] == "-h") {
         PrintUsage(stdout);

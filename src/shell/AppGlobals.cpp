@@ -1,0 +1,160 @@
+#include "shell/AppGlobals.h"
+
+#include <QByteArray>
+
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "account/AccountLogin.h"
+#include "account/RememberedPassword.h"
+#include "account/ServiceEndpoints.h"
+#include "launch/LaunchDriver.h"
+#include "launch/Natives.h"
+#include "launch/PrepareLaunch.h"
+#include "launch/Retitle.h"
+#include "platform/SystemInfo.h"
+#include "settings/PasswordScrambler.h"
+#include "settings/SettingKeys.h"
+#include "shell/effects/BlurPicture.h"
+#include "skin/HeadAvatar.h"
+#include "skin/SkinFetch.h"
+
+namespace tavrin {
+namespace {
+
+QByteArray ToBytes(const std::string& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The whole file, or empty bytes when it cannot be read.
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+AppGlobals::AppGlobals(AppPaths paths, std::unique_ptr<JavaRegistry> registry)
+    : m_paths(std::move(paths)),
+      m_registry(registry ? std::move(registry) : std::make_unique<AlternativesJavaRegistry>()),
+      m_file(m_paths.settingsFilePath) {}
+
+AppGlobals::~AppGlobals() = default;
+
+ShellServices AppGlobals::Services() {
+    ShellServices s;
+    s.loadSettings = [this] {
+        std::lock_guard lock(m_settingsSync);
+        LoadSettings(m_file, m_settings);
+        return m_settings.Snapshot();
+    };
+    s.currentSettings = [this] { return m_settings.Snapshot(); };
+    s.saveSettings = [this](const SettingsValues& values) {
+        std::lock_guard lock(m_settingsSync);
+        m_settings.Replace(values);
+        // A settings file that cannot be written is not reported: the values stay in memory.
+        (void)SaveSettings(m_file, m_settings);
+    };
+    s.saveSettingsOnExit = [this](const std::string& password, int versionIndex,
+                                  const std::string& eMail) {
+        std::lock_guard lock(m_settingsSync);
+        // The password goes into the desktop's secret store; the file's Password then holds
+        // the scrambled empty password. Without a secret store nothing is remembered and the
+        // file keeps whatever Password it held (an older launcher's is not lost).
+        std::string inFile;
+        if (!RememberPassword(m_file, m_secrets, AuthServerHost(m_file), eMail, password).Ok()) {
+            inFile = UnscramblePassword(m_file.ReadSetting(kPassword), DefaultPasswordKey());
+        }
+        (void)SaveSettingsOnExit(m_file, m_settings, inFile, versionIndex, eMail,
+                                 DefaultPasswordKey());
+    };
+    s.readSetting = [this](const std::string& key) { return m_file.ReadSetting(key); };
+    s.rememberedPassword = [this] {
+        return RecallPassword(m_file, m_secrets, AuthServerHost(m_file), m_file.ReadSetting(kUser));
+    };
+
+    s.listVersions = [this] {
+        std::vector<std::string> versions;
+        m_utilities.ListVersions(Game(), versions);
+        return versions;
+    };
+    s.findJavaRuntimes = [this] {
+        std::lock_guard lock(m_javaMutex);
+        m_javaRuntimes.clear();  // every opening lists each runtime once
+        m_utilities.FindJavaRuntimes(m_javaRuntimes, *m_registry);
+        std::vector<std::string> paths;
+        for (const JavaRuntime& runtime : m_javaRuntimes) {
+            paths.push_back(runtime.javawPath);
+        }
+        return paths;
+    };
+    s.isSystem64Bit = [] { return IsSystem64Bit(); };
+
+    s.authenticate = [this](const std::string& eMail, const std::string& password) {
+        HttpTransportOptions transport;
+        transport.trustedCaFile = m_paths.trustedCaFile;
+        // The status text is not shown: the launch goes on with whatever the session holds.
+        (void)AuthenticateAccount(eMail, password, AuthenticateUrl(m_file), m_session, transport);
+        return m_session.Snapshot().playerName;
+    };
+    s.extractNatives = [this](const std::string& versionId) {
+        (void)ExtractNatives(Game(), versionId);
+    };
+    s.launchGame = [this](const LaunchInputs& inputs) {
+        // One launch at a time uses the game process and the shared launch state.
+        std::lock_guard lock(m_launchMutex);
+        const LaunchSessionValues session = m_session.Snapshot();
+        LaunchRequest request;
+        request.versionId = inputs.versionId;
+        request.javaPath = inputs.javaPath;
+        request.playerName = session.playerName;
+        request.accessToken = session.accessToken;
+        request.uuid = session.uuid;
+        request.userProperties = session.userProperties;
+        request.maxMemoryMb = inputs.maxMemoryMb;
+        request.jvmOptions = inputs.jvmOptions;
+        request.windowHeight = inputs.windowHeight;
+        request.windowWidth = inputs.windowWidth;
+        request.serverAddress = inputs.serverAddress;
+        request.launcherName = kMainWindowLauncherName;
+        request.logName = kMainWindowLogName;
+        return LaunchGame(Game(), request, m_launchState, m_gameProcess);
+    };
+    s.refreshSkin = [this] {
+        const LaunchSessionValues session = m_session.Snapshot();
+        SkinRefreshContext context;
+        context.playerName = session.playerName;
+        context.uuid = session.uuid;
+        context.profileUrl = SessionProfileUrl(m_file, session.uuid);
+        context.settingsFilePath = m_paths.settingsFilePath;
+        context.gameDirectory = m_paths.gameDirectory;
+        context.fetchOptions.transport.trustedCaFile = m_paths.trustedCaFile;
+        std::string avatar;
+        context.onAvatar = [&avatar](std::string png) { avatar = std::move(png); };
+        (void)RefreshSkin(context);
+        return ToBytes(avatar);
+    };
+    s.retitleGameWindow = [](const std::string& title, int gamePid, std::stop_token stop) {
+        RetitleOptions options;
+        options.stop = std::move(stop);
+        (void)RetitleGameWindow(title, gamePid, options);
+    };
+    s.trimWorkingSet = [this] { m_utilities.TrimWorkingSet(); };
+
+    s.cachedAvatar = [this](const std::string& playerName) {
+        // A missing or refused cache file draws from no bytes: a transparent head.
+        const Result<std::string> path = SkinCacheFile(m_paths.gameDirectory, playerName);
+        const std::string skin = path.Ok() ? ReadWholeFile(path.Value()) : std::string();
+        return ToBytes(DrawHeadAvatar(skin, kAvatarSize));
+    };
+
+    s.blurPicture = [](const QByteArray& picture, int radius) {
+        return ToBytes(BlurPicture(
+            std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())),
+            radius));
+    };
+    return s;
+}
+
+}  // namespace tavrin

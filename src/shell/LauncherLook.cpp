@@ -1,0 +1,101 @@
+#include "shell/LauncherLook.h"
+
+#include <QFont>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace tavrin {
+
+QString LauncherStyleSheet() {
+    return QStringLiteral(R"(
+QLabel { color: #eef1f8; background: transparent; }
+QLabel[credit="true"] { color: rgba(238, 241, 248, 150); font-size: 11px; }
+QLineEdit, QComboBox {
+    color: #ffffff;
+    background: rgba(12, 16, 28, 150);
+    border: 1px solid rgba(255, 255, 255, 70);
+    border-radius: 4px;
+    padding: 0 8px;
+    selection-background-color: rgba(90, 150, 255, 200);
+    lineedit-password-character: 9679;
+}
+QLineEdit:focus, QComboBox:focus { border: 1px solid rgba(120, 176, 255, 220); }
+QComboBox::drop-down { border: none; width: 22px; }
+QComboBox QAbstractItemView {
+    color: #ffffff;
+    background: rgb(28, 32, 46);
+    selection-background-color: rgb(70, 120, 220);
+}
+QPushButton {
+    color: #ffffff;
+    background: rgba(255, 255, 255, 36);
+    border: 1px solid rgba(255, 255, 255, 80);
+    border-radius: 4px;
+}
+QPushButton:hover { background: rgba(255, 255, 255, 60); }
+QPushButton:pressed { background: rgba(255, 255, 255, 24); }
+QPushButton#按钮_启动游戏 {
+    background: rgba(64, 132, 246, 220);
+    border: 1px solid rgba(150, 196, 255, 200);
+    font-size: 15px;
+    font-weight: bold;
+}
+QPushButton#按钮_启动游戏:hover { background: rgba(88, 152, 255, 235); }
+QPushButton#最小化, QPushButton#关闭 { background: transparent; border: none; border-radius: 0; }
+QPushButton#最小化:hover { background: rgba(255, 255, 255, 40); }
+QPushButton#关闭:hover { background: rgba(232, 64, 64, 220); }
+)");
+}
+
+void MarkAsCredit(QWidget* label) {
+    label->setProperty("credit", true);
+}
+
+void ApplyLauncherLook(QWidget* window) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(13);
+    font.setStyleHint(QFont::SansSerif);
+    window->setFont(font);
+    window->setStyleSheet(LauncherStyleSheet());
+}
+
+namespace {
+
+QIcon DrawGlyph(bool cross) {
+    QPixmap pixmap(30, 30);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(240, 242, 248), 1.6));
+    if (cross) {
+        p.drawLine(QPointF(10, 10), QPointF(20, 20));
+        p.drawLine(QPointF(20, 10), QPointF(10, 20));
+    } else {
+        p.drawLine(QPointF(10, 15.5), QPointF(20, 15.5));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon MinimiseGlyph() {
+    return DrawGlyph(false);
+}
+QIcon CloseGlyph() {
+    return DrawGlyph(true);
+}
+
+QMessageBox* ShowNotice(QWidget* parent, int icon, const QString& title, const QString& text) {
+    auto* box =
+        new QMessageBox(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The launcher's style sheet is meant for the dark windows; the box keeps the plain look.
+    box->setStyleSheet(QString());
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    return box;
+}
+
+}  // namespace tavrin

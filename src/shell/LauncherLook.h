@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QMessageBox;
+class QWidget;
+
+namespace tavrin {
+
+// The one-line credit at the bottom left of both windows.
+inline constexpr const char* kCreditText = "Tavrin · 开源启动器";
+
+// Marks `label` as the credit line, which the style sheet draws smaller and dimmer.
+void MarkAsCredit(QWidget* label);
+
+// The launcher's own look: dark translucent controls with light text over the blurred
+// background, one accent colour for the main buttons. Both windows apply it to themselves,
+// so it does not depend on the application object.
+QString LauncherStyleSheet();
+
+// Gives `window` the launcher's font (a CJK-capable sans serif) and style sheet.
+void ApplyLauncherLook(QWidget* window);
+
+// The drawn glyphs of the two picture buttons of the title strip.
+QIcon MinimiseGlyph();
+QIcon CloseGlyph();
+
+// Shows a message box over `parent` without waiting for it: window-modal, deleted when it is
+// closed. Returns the box (tests find and close it).
+QMessageBox* ShowNotice(QWidget* parent, int icon, const QString& title, const QString& text);
+
+}  // namespace tavrin

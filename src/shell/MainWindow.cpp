@@ -1,0 +1,289 @@
+#include "shell/MainWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+#include "settings/SettingKeys.h"
+#include "settings/SettingsFile.h"
+#include "shell/Background.h"
+#include "shell/ChangeLog.h"
+#include "shell/LauncherLook.h"
+#include "shell/SettingsWindow.h"
+#include "shell/ShellContext.h"
+#include "shell/WindowEffects.h"
+#include "shell/WindowMask.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kAvatarSide = 112;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+template <typename T>
+T* Place(T* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// What the version-list worker hands to the window.
+struct VersionsAndAvatar {
+    std::vector<std::string> versions;
+    int selectIndex = 0;
+    QByteArray avatar;  // encoded picture; the default avatar when no player is known
+};
+
+}  // namespace
+
+MainWindow::MainWindow(ShellContext& context, QWidget* parent)
+    : LauncherFrame(parent), m_context(context) {
+    setObjectName(QStringLiteral("窗口_主窗口"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    SetFrameTitle(QString::fromUtf8(kCaption));
+    setGeometry(50, 50, 641, 402);
+    setFixedSize(641, 402);
+    ApplyLauncherLook(this);
+    BuildControls();
+    OnMainWindowCreated();
+}
+
+MainWindow::~MainWindow() {
+    // The title keeper stops at its next pass; the game itself keeps running.
+    m_titleKeeper.request_stop();
+}
+
+void MainWindow::BuildControls() {
+    m_avatar = Place(new QLabel(this), "图片框EX1", 8, 56, 112, 112);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    Place(new QLabel(QStringLiteral("邮箱"), this), "标签1", 128, 56, 45, 32);
+    m_eMail = Place(new QLineEdit(this), "编辑框_邮箱", 184, 56, 320, 32);
+    Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
+    m_password = Place(new QLineEdit(this), "编辑框_密码", 184, 96, 320, 32);
+    m_password->setEchoMode(QLineEdit::Password);
+    Place(new QLabel(QStringLiteral("版本"), this), "标签3", 128, 136, 45, 32);
+    m_versions = Place(new QComboBox(this), "组合框_版本", 184, 136, 320, 32);
+    m_versions->setEditable(true);
+    m_versions->setInsertPolicy(QComboBox::NoInsert);
+    m_settingsButton =
+        Place(new QPushButton(QStringLiteral("设置"), this), "按钮_设置", 528, 312, 88, 28);
+    m_launchButton = Place(new QPushButton(QStringLiteral("启动游戏"), this), "按钮_启动游戏", 464,
+                           344, 152, 36);
+    m_minimise = Place(new QPushButton(this), "最小化", 581, 0, 30, 30);
+    m_minimise->setIcon(MinimiseGlyph());
+    m_minimise->setIconSize(QSize(30, 30));
+    m_minimise->setToolTip(QStringLiteral("最小化"));
+    m_close = Place(new QPushButton(this), "关闭", 611, 0, 30, 30);
+    m_close->setIcon(CloseGlyph());
+    m_close->setIconSize(QSize(30, 30));
+    m_close->setToolTip(QStringLiteral("关闭"));
+    m_credit = Place(new QLabel(QString::fromUtf8(kCreditText), this), "标签4", 5, 375, 144, 24);
+    MarkAsCredit(m_credit);
+    for (QPushButton* button : {m_settingsButton, m_launchButton, m_minimise, m_close}) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+
+    connect(m_launchButton, &QPushButton::clicked, this, &MainWindow::OnLaunchClicked);
+    connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::OnSettingsClicked);
+    connect(m_close, &QPushButton::clicked, this, &MainWindow::OnCloseClicked);
+    connect(m_minimise, &QPushButton::clicked, this, &MainWindow::OnMinimiseClicked);
+}
+
+void MainWindow::OnMainWindowCreated() {
+    const ShellServices& services = m_context.services;
+    // The unblurred default picture until the background worker has the blurred one.
+    SetBackgroundPicture(QImage::fromData(DefaultBackgroundPicture()));
+    if (services.loadSettings) {
+        services.loadSettings();
+    }
+
+    // Worker: the installed versions, the stored selection and the player's head.
+    auto fill = [listVersions = services.listVersions, readSetting = services.readSetting,
+                 cachedAvatar = services.cachedAvatar]() {
+        VersionsAndAvatar result;
+        result.versions = listVersions();
+        result.selectIndex = ReadIntegerSetting(readSetting(kSelectVersion));
+        const std::string player = readSetting(kPlayerName);
+        result.avatar = player.empty() ? DefaultAvatarPicture() : cachedAvatar(player);
+        return result;
+    };
+    RunInBackground(this, m_context.workers, std::move(fill), [this](const VersionsAndAvatar& r) {
+        for (const std::string& version : r.versions) {
+            m_versions->addItem(Q(version));
+        }
+        m_versions->setCurrentIndex(r.selectIndex);
+        if (m_versions->count() == 0) {
+            m_versions->setEditText(QString::fromUtf8(kNoVersions));
+        }
+        ShowAvatar(r.avatar);
+        emit VersionsShown();
+    });
+    // Worker: the blurred background. It starts after the settings are loaded, so it sees
+    // the stored BackgroundImage.
+    ShowBlurredBackground(this, m_context);
+
+    WriteChangeLogOnce(m_context.programDirectory, m_context.openWithDesktop);
+
+    m_eMail->setText(Q(services.readSetting(kUser)));
+    // The remembered password comes from the desktop's secret store, which may take a
+    // moment to answer: fetch it on a worker and fill the box unless the player has already
+    // typed into it.
+    RunInBackground(this, m_context.workers, services.rememberedPassword,
+                    [this](const std::string& password) {
+                        if (m_password->text().isEmpty()) {
+                            m_password->setText(Q(password));
+                        }
+                    });
+}
+
+void MainWindow::ShowTitle(const QString& title) {
+    SetFrameTitle(title);
+    emit FrameTitleShown(title);
+}
+
+void MainWindow::ShowAvatar(const QByteArray& picture) {
+    QImage image = QImage::fromData(picture);
+    if (image.isNull()) {
+        // An unreadable head shows as nothing (a transparent square).
+        image = QImage(kAvatarSide, kAvatarSide, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    m_avatar->setPixmap(QPixmap::fromImage(
+        image.scaled(kAvatarSide, kAvatarSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void MainWindow::OnLaunchClicked() {
+    if (m_launchRunning) {
+        return;  // one launch at a time: the running one finishes its steps first
+    }
+    const ShellServices& services = m_context.services;
+    const SettingsValues settings = services.currentSettings();
+    const std::string eMail = S(m_eMail->text());
+    const std::string password = S(m_password->text());
+    const std::string versionText = S(m_versions->currentText());
+    if (eMail.empty() || password.empty() || versionText.empty() || settings.javaPath.empty() ||
+        settings.memory.empty() || versionText == kNoVersions) {
+        ShowNotice(this, QMessageBox::Critical, QString::fromUtf8(kNoticeTitle),
+                   QString::fromUtf8(kIncomplete));
+        return;
+    }
+    m_launchRunning = true;
+
+    LaunchInputs inputs;
+    const int index = m_versions->currentIndex();
+    inputs.versionId = index >= 0 ? S(m_versions->itemText(index)) : std::string();
+    inputs.javaPath = settings.javaPath;
+    inputs.maxMemoryMb = settings.memory;
+    inputs.jvmOptions = settings.jvm;
+    inputs.windowHeight = settings.high;
+    inputs.windowWidth = settings.wide;
+    inputs.serverAddress = settings.autoJoin;
+
+    RunInBackground(
+        this, m_context.workers,
+        [authenticate = services.authenticate, eMail, password]() {
+            return authenticate(eMail, password);
+        },
+        [this, inputs, versionText](const std::string& playerName) {
+            ShowTitle(QString::fromUtf8(kCaption) + " - " + Q(playerName) + "已登录");
+            QTimer::singleShot(
+                kLoggedInWaitMs, Qt::PreciseTimer, this,
+                [this, inputs, versionText] { LaunchStepNatives(inputs, versionText); });
+        });
+}
+
+// The waits use precise timers: a coarse one may end up to 5% early, and each status title
+// is meant to stay up for its whole wait.
+void MainWindow::LaunchStepNatives(const LaunchInputs& inputs, const std::string& versionText) {
+    // The natives of the version named in the list's text field (the launch itself takes the
+    // selected entry; the two differ only when the player typed over the selection).
+    RunInBackground(
+        this, m_context.workers,
+        [extract = m_context.services.extractNatives, versionText] { extract(versionText); },
+        [this, inputs] {
+            ShowTitle(QString::fromUtf8(kCaption) + " - 正在解压Native");
+            QTimer::singleShot(kNativesWaitMs, Qt::PreciseTimer, this,
+                               [this, inputs] { LaunchStepStart(inputs); });
+        });
+}
+
+void MainWindow::LaunchStepStart(const LaunchInputs& inputs) {
+    const ShellServices& services = m_context.services;
+    // The skin is fetched beside the game's start; the later of it and the start-up worker
+    // decides the head shown.
+    RunInBackground(this, m_context.workers, services.refreshSkin,
+                    [this](const QByteArray& avatar) { ShowAvatar(avatar); });
+    RunInBackground(
+        this, m_context.workers, [launch = services.launchGame, inputs] { return launch(inputs); },
+        [this](int gamePid) {
+            ShowTitle(QString::fromUtf8(kCaption) + " - 正在启动游戏");
+            QTimer::singleShot(kStartingWaitMs, Qt::PreciseTimer, this,
+                               [this, gamePid] { LaunchStepsDone(gamePid); });
+        });
+}
+
+void MainWindow::LaunchStepsDone(int gamePid) {
+    const ShellServices& services = m_context.services;
+    ShowTitle(QString::fromUtf8(kCaption));
+    const std::string gameTitle = services.currentSettings().gameTitle;
+    if (!gameTitle.empty() && gamePid > 0 && services.retitleGameWindow) {
+        // A newer launch's keeper replaces the older one (which stops at its next pass; the
+        // older game keeps running under its own title from then on).
+        m_titleKeeper =
+            std::jthread([retitle = services.retitleGameWindow, trim = services.trimWorkingSet,
+                          gameTitle, gamePid](std::stop_token stop) {
+                retitle(gameTitle, gamePid, stop);
+                if (!stop.stop_requested() && trim) {
+                    trim();
+                }
+            });
+    } else if (services.trimWorkingSet) {
+        services.trimWorkingSet();
+    }
+    m_launchRunning = false;
+    emit LaunchStepsFinished();
+}
+
+void MainWindow::OnSettingsClicked() {
+    if (m_settingsWindow != nullptr) {
+        m_settingsWindow->raise();
+        return;
+    }
+    if (m_context.masks != nullptr) {
+        CreateMask(*m_context.masks, this, nullptr, true, false, QColor(), 0);
+    }
+    m_settingsWindow = new SettingsWindow(m_context, this);
+    m_settingsWindow->show();
+}
+
+void MainWindow::OnCloseClicked() {
+    const ShellServices& services = m_context.services;
+    if (services.saveSettingsOnExit) {
+        services.saveSettingsOnExit(S(m_password->text()), m_versions->currentIndex(),
+                                    S(m_eMail->text()));
+    }
+    if (m_context.endProgram) {
+        m_context.endProgram();
+    }
+}
+
+SettingsWindow* MainWindow::OpenSettingsWindow() const {
+    return m_settingsWindow.data();
+}
+
+void MainWindow::OnMinimiseClicked() {
+    showMinimized();
+}
+
+}  // namespace tavrin

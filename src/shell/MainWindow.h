@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "shell/LauncherFrame.h"
+#include "shell/ShellServices.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavrin {
+
+struct ShellContext;
+class SettingsWindow;
+
+// The launcher's start-up window: e-mail, password and version, the player's head, the
+// settings button and the launch button, over the blurred background.
+//
+// A launch never freezes the window: login, natives and the game's start run on workers, the
+// waits between the status titles are timers, and the titles appear in their order for their
+// times. While one launch is running its steps, further presses of the launch button are
+// ignored (LaunchRunning()); after the title has returned to the caption a new launch may
+// start, and its title keeper replaces the one of the launch before.
+//
+// GUI thread only. `context` must outlive the window.
+class MainWindow : public LauncherFrame {
+    Q_OBJECT
+  public:
+    static constexpr const char* kCaption = "Tavrin Launcher 1.9.1";
+    static constexpr const char* kNoVersions = "没有找到您的Minecraft。";
+    static constexpr const char* kIncomplete = "请您先检查您的启动信息是否完整!";
+    static constexpr const char* kNoticeTitle = "提示";
+    static constexpr int kLoggedInWaitMs = 1000;
+    static constexpr int kNativesWaitMs = 1000;
+    static constexpr int kStartingWaitMs = 2000;
+
+    // Builds the window with its controls and runs OnMainWindowCreated before it is shown.
+    explicit MainWindow(ShellContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // True from an accepted press of the launch button until the title is the caption again.
+    bool LaunchRunning() const { return m_launchRunning; }
+    // The open settings window, or null.
+    SettingsWindow* OpenSettingsWindow() const;
+
+    // The handlers, public so start-up and tests can drive them as the buttons do.
+    void OnLaunchClicked();
+    void OnSettingsClicked();
+    void OnCloseClicked();
+    void OnMinimiseClicked();
+
+  signals:
+    // Emitted each time the title strip changes (the status titles of a launch).
+    void FrameTitleShown(const QString& title);
+    // Emitted when a launch has run its steps and the title is the caption again.
+    void LaunchStepsFinished();
+    // Emitted when the start-up worker has delivered the version list and the head.
+    void VersionsShown();
+
+  private:
+    void OnMainWindowCreated();
+    void BuildControls();
+    void ShowTitle(const QString& title);
+    void ShowAvatar(const QByteArray& picture);
+    // The steps of one launch after the login, each started by the one before.
+    void LaunchStepNatives(const LaunchInputs& inputs, const std::string& versionText);
+    void LaunchStepStart(const LaunchInputs& inputs);
+    void LaunchStepsDone(int gamePid);
+
+    ShellContext& m_context;
+    QLabel* m_avatar = nullptr;
+    QLineEdit* m_eMail = nullptr;
+    QLineEdit* m_password = nullptr;
+    QComboBox* m_versions = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+    QPushButton* m_launchButton = nullptr;
+    QPushButton* m_minimise = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_credit = nullptr;
+    QPointer<SettingsWindow> m_settingsWindow;
+    bool m_launchRunning = false;
+    // Keeps the game window's title while the game runs; stopped when a newer launch takes
+    // over or the window goes away.
+    std::jthread m_titleKeeper;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,218 @@
+#include "shell/SettingsWindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/Conventions.h"
+#include "shell/Background.h"
+#include "shell/LauncherLook.h"
+#include "shell/ShellContext.h"
+#include "shell/WindowEffects.h"
+#include "shell/WindowMask.h"
+
+namespace tavrin {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+template <typename T>
+T* Place(T* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(ShellContext& context, QWidget* owner)
+    : LauncherFrame(owner), m_context(context) {
+    setObjectName(QStringLiteral("窗口_设置"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    SetFrameTitle(QString::fromUtf8(kCaption));
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(50, 50, 641, 402);
+    setFixedSize(641, 402);
+    ApplyLauncherLook(this);
+    BuildControls();
+    OnSettingsWindowCreated();
+}
+
+FileDialogRequest SettingsWindow::JavaDialogRequest() {
+    // Only files named like the platform's Java executable ("java" here), starting in the
+    // home folder.
+    const QString java = Q(HostConventions().javaExecutableName);
+    return FileDialogRequest{QStringLiteral("选择您的javaw.exe"), java,
+                             java + QStringLiteral(" (") + java + QStringLiteral(")"),
+                             QDir::homePath()};
+}
+
+FileDialogRequest SettingsWindow::BackgroundDialogRequest() {
+    return FileDialogRequest{QStringLiteral("选择您想要作为底图的图片"), QStringLiteral("图片文件"),
+                             QStringLiteral("所有文件 (*)"), QDir::homePath()};
+}
+
+void SettingsWindow::BuildControls() {
+    Place(new QLabel(QStringLiteral("Java"), this), "标签1", 16, 64, 45, 32);
+    m_java = Place(new QComboBox(this), "组合框_Java", 72, 64, 320, 32);
+    m_java->setEditable(true);
+    m_java->setInsertPolicy(QComboBox::NoInsert);
+    auto* browseJava =
+        Place(new QPushButton(QStringLiteral("浏览"), this), "按钮_浏览Java", 400, 64, 88, 28);
+    Place(new QLabel(QStringLiteral("底图"), this), "标签5", 16, 104, 45, 32);
+    m_background = Place(new QLineEdit(this), "编辑框_底图", 72, 104, 320, 32);
+    auto* browseBackground =
+        Place(new QPushButton(QStringLiteral("浏览"), this), "按钮_设置底图", 400, 104, 88, 32);
+    Place(new QLabel(QStringLiteral("Jvm"), this), "标签2", 16, 144, 45, 32);
+    m_jvm = Place(new QLineEdit(QString::fromUtf8(kJvmPlaceholder), this), "编辑框_Jvm", 72, 144,
+                  320, 32);
+    Place(new QLabel(QStringLiteral("内存"), this), "标签3", 16, 184, 45, 32);
+    m_memory = Place(new QLineEdit(this), "编辑框_内存", 72, 184, 320, 32);
+    Place(new QLabel(QStringLiteral("标题"), this), "标签4", 16, 224, 45, 32);
+    m_title = Place(new QLineEdit(this), "编辑框_标题", 72, 224, 320, 32);
+    Place(new QLabel(QStringLiteral("自动进入服务器"), this), "标签7", 16, 264, 112, 32);
+    m_autoJoin = Place(new QLineEdit(this), "编辑框_自进", 144, 264, 248, 32);
+    Place(new QLabel(QStringLiteral("游戏窗口高"), this), "标签8", 16, 304, 88, 32);
+    m_high = Place(new QLineEdit(this), "编辑框_高", 112, 304, 80, 32);
+    Place(new QLabel(QStringLiteral("游戏窗口宽"), this), "标签9", 216, 304, 88, 32);
+    m_wide = Place(new QLineEdit(this), "编辑框_宽", 312, 304, 80, 32);
+    auto* done = Place(new QPushButton(QStringLiteral("完成设置"), this), "按钮_启动游戏", 464, 344,
+                       152, 36);
+    auto* close = Place(new QPushButton(this), "关闭", 611, 0, 30, 30);
+    close->setIcon(CloseGlyph());
+    close->setIconSize(QSize(30, 30));
+    close->setToolTip(QStringLiteral("关闭"));
+    MarkAsCredit(Place(new QLabel(QString::fromUtf8(kCreditText), this), "标签6", 5, 375, 144, 24));
+
+    connect(browseJava, &QPushButton::clicked, this, &SettingsWindow::OnBrowseJavaClicked);
+    connect(browseBackground, &QPushButton::clicked, this,
+            &SettingsWindow::OnBrowseBackgroundClicked);
+    connect(done, &QPushButton::clicked, this, &SettingsWindow::SaveAndCloseSettings);
+    connect(close, &QPushButton::clicked, this, &SettingsWindow::SaveAndCloseSettings);
+}
+
+void SettingsWindow::OnSettingsWindowCreated() {
+    const ShellServices& services = m_context.services;
+    SetBackgroundPicture(QImage::fromData(DefaultBackgroundPicture()));
+
+    // Worker: the Java runtimes of this machine. The shared list is emptied first, so every
+    // opening lists each runtime once.
+    RunInBackground(
+        this, m_context.workers,
+        [find = services.findJavaRuntimes, current = services.currentSettings] {
+            return std::make_pair(find(), current().javaSelect);
+        },
+        [this](const std::pair<std::vector<std::string>, int>& found) {
+            for (const std::string& path : found.first) {
+                m_java->addItem(Q(path));
+            }
+            m_java->setCurrentIndex(found.second);
+            if (m_java->count() == 0) {
+                m_java->setEditText(QString::fromUtf8(kNoJava));
+            }
+            emit JavaListShown();
+        });
+    ShowBlurredBackground(this, m_context);
+    // Worker: the settings file read into the record again (the file may have been changed
+    // from outside since the main window loaded it).
+    RunInBackground(this, m_context.workers, services.loadSettings, [](const SettingsValues&) {});
+
+    const SettingsValues settings = services.currentSettings();
+    if (!settings.memory.empty()) {
+        m_memory->setText(Q(settings.memory));
+    } else {
+        m_memory->setText(services.isSystem64Bit && services.isSystem64Bit()
+                              ? QStringLiteral("2048")
+                              : QStringLiteral("1024"));
+    }
+    if (!settings.jvm.empty() && settings.jvm != kJvmPlaceholder) {
+        m_jvm->setText(Q(settings.jvm));
+    }
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {
+        {m_background, &settings.backgroundImage},
+        {m_title, &settings.gameTitle},
+        {m_autoJoin, &settings.autoJoin},
+        {m_high, &settings.high},
+        {m_wide, &settings.wide},
+    };
+    for (const auto& [box, value] : boxes) {
+        if (!value->empty()) {
+            box->setText(Q(*value));
+        }
+    }
+}
+
+void SettingsWindow::OnBrowseJavaClicked() {
+    if (!m_context.chooseFile) {
+        return;
+    }
+    m_context.chooseFile(this, JavaDialogRequest(), [this](const QString& path) {
+        // The entry just added is the one selected, wherever the list put it.
+        m_java->addItem(path);
+        m_java->setCurrentIndex(m_java->count() - 1);
+    });
+}
+
+void SettingsWindow::OnBrowseBackgroundClicked() {
+    if (!m_context.chooseFile) {
+        return;
+    }
+    m_context.chooseFile(this, BackgroundDialogRequest(), [this](const QString& path) {
+        m_background->setText(path);
+        ShowNotice(this, QMessageBox::Warning, QStringLiteral("提示"),
+                   QString::fromUtf8(kAppliesAfterReload));
+    });
+}
+
+void SettingsWindow::SaveAndCloseSettings() {
+    if (m_saved) {
+        return;
+    }
+    m_saved = true;
+    const ShellServices& services = m_context.services;
+    SettingsValues values = services.currentSettings();
+    values.javaSelect = m_java->currentIndex();
+    values.javaPath =
+        values.javaSelect >= 0 ? S(m_java->itemText(values.javaSelect)) : std::string();
+    values.memory = S(m_memory->text());
+    const std::string jvm = S(m_jvm->text());
+    if (!jvm.empty() && jvm != kJvmPlaceholder) {
+        values.jvm = jvm;
+    }
+    // An emptied box leaves its setting as it was.
+    const std::pair<QLineEdit*, std::string*> boxes[] = {
+        {m_background, &values.backgroundImage},
+        {m_title, &values.gameTitle},
+        {m_autoJoin, &values.autoJoin},
+        {m_high, &values.high},
+        {m_wide, &values.wide},
+    };
+    for (const auto& [box, value] : boxes) {
+        if (!box->text().isEmpty()) {
+            *value = S(box->text());
+        }
+    }
+    services.saveSettings(values);
+    if (m_context.masks != nullptr) {
+        RemoveAllMasks(*m_context.masks);
+    }
+    close();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    // Closed from outside (the window system): it still saves, as both buttons do.
+    SaveAndCloseSettings();
+    event->accept();
+}
+
+}  // namespace tavrin

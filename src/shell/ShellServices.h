@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "settings/LauncherSettings.h"
+
+namespace tavrin {
+
+// The values one launch takes from the windows and the settings; the player's identity is
+// added from the session by the launch service itself.
+struct LaunchInputs {
+    std::string versionId;
+    std::string javaPath;
+    std::string maxMemoryMb;
+    std::string jvmOptions;
+    std::string windowHeight;
+    std::string windowWidth;
+    std::string serverAddress;
+};
+
+// What the windows ask of the rest of the launcher. Start-up binds every entry to the real
+// modules over the process-wide objects (BindModuleServices); the windows never reach a
+// global themselves, so tests run them on temporary folders.
+//
+// Threads: entries marked "worker" may block and are called on worker threads; the others
+// are quick and called on the GUI thread. Every entry may be called from any thread.
+struct ShellServices {
+    // Settings record and file.
+    std::function<SettingsValues()> loadSettings;             // file -> record; returns the record
+    std::function<SettingsValues()> currentSettings;          // the record as it is now
+    std::function<void(const SettingsValues&)> saveSettings;  // record = values, then saved
+    // Saves the record and the main window's values when the program ends.
+    std::function<void(const std::string& password, int versionIndex, const std::string& eMail)>
+        saveSettingsOnExit;
+    std::function<std::string(const std::string& key)> readSetting;
+    // The remembered password to put into the password box on start-up.
+    std::function<std::string()> rememberedPassword;
+
+    // Environment (worker).
+    std::function<std::vector<std::string>()> listVersions;
+    // Empties the shared Java runtime list, discovers the runtimes into it and returns the
+    // executables' paths in list order.
+    std::function<std::vector<std::string>()> findJavaRuntimes;
+    std::function<bool()> isSystem64Bit;
+
+    // One launch (worker): log in and return the session's player name afterwards.
+    std::function<std::string(const std::string& eMail, const std::string& password)> authenticate;
+    std::function<void(const std::string& versionId)> extractNatives;
+    // Starts the game; returns its process id, or 0 or a negative code when it did not start.
+    std::function<int(const LaunchInputs& inputs)> launchGame;
+    // Fetches the skin of the session's player, caches it, remembers the player and returns
+    // the head drawn from it (PNG bytes, 112 x 112).
+    std::function<QByteArray()> refreshSkin;
+    // Keeps giving the window of the game `gamePid` (which launchGame returned) `title` until
+    // that game has ended or `stop` is requested.
+    std::function<void(const std::string& title, int gamePid, std::stop_token stop)>
+        retitleGameWindow;
+    std::function<void()> trimWorkingSet;
+
+    // Pictures (worker).
+    // The head drawn from the cached skin of `playerName` (PNG bytes, 112 x 112).
+    std::function<QByteArray(const std::string& playerName)> cachedAvatar;
+    // The picture blurred at `radius`; empty when it cannot be decoded.
+    std::function<QByteArray(const QByteArray& picture, int radius)> blurPicture;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <string>
+
+namespace tavrin {
+
+class LauncherFrame;
+struct ShellContext;
+
+// Radius of the background blur of both windows.
+inline constexpr int kBackgroundBlurRadius = 150;
+
+// The built-in pictures (JPEG bytes): the default background (2048 x 1354) and the default
+// avatar (300 x 300). Made by tools/make_pictures.cpp.
+QByteArray DefaultBackgroundPicture();
+QByteArray DefaultAvatarPicture();
+
+// The picture behind the windows before blurring: the whole file `backgroundImage` when it
+// is set (empty bytes when it cannot be read), else the default background.
+QByteArray BackgroundSource(const std::string& backgroundImage);
+
+// Puts the blurred background into `frame`: on a worker, reads the BackgroundImage setting,
+// takes that file or the default picture and blurs it at kBackgroundBlurRadius; then, on the
+// GUI thread, makes the result the frame's background picture. An unreadable or undecodable
+// picture leaves the frame without a background picture.
+void ShowBlurredBackground(LauncherFrame* frame, const ShellContext& context);
+
+}  // namespace tavrin

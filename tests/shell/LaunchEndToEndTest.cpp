@@ -1,0 +1,194 @@
+// One launch from the main window, end to end: the demo game of the build in a copy of its
+// game directory, the local account and session services of tests/support, a real X server
+// (the game's window gets its title) and a real secret store (the remembered password).
+// Runs under tests/shell/with-xvfb.sh and tests/support/with-secret-service.sh.
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellTestSupport.h"
+#include "platform/GameWindow.h"
+#include "settings/PasswordScrambler.h"
+#include "settings/SettingsFile.h"
+#include "shell/MainWindow.h"
+#include "support/TestServer.h"
+
+namespace tavrin::test {
+namespace {
+
+// The uuid the account service gives the player "Steve".
+constexpr const char* kSteveUuid = "0123456789abcdef0123456789abcdef";
+
+// A 64 x 32 skin whose face is pure red and whose hat layer is empty.
+QByteArray RedFacedSkin() {
+    QImage skin(64, 32, QImage::Format_ARGB32);
+    skin.fill(Qt::transparent);
+    for (int y = 8; y < 16; ++y) {
+        for (int x = 8; x < 16; ++x) {
+            skin.setPixel(x, y, qRgb(220, 20, 20));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    skin.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct ShownTitle {
+    QString title;
+    qint64 atMs;
+};
+
+TEST(LaunchFromMainWindow, LogsInShowsTheTitlesStartsTheGameDrawsTheHeadAndKeepsTheTitle) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+
+    TestTempDir serviceDir;
+    TestServer accounts(
+        {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
+    ASSERT_TRUE(accounts.Ok());
+    TestTempDir sessionRoot;
+    TestServer sessions({.root = sessionRoot.Path().string()});
+    ASSERT_TRUE(sessions.Ok());
+    // The profile names the skin by its address on the same server.
+    const QByteArray textures = QByteArray("{\"textures\":{\"SKIN\":{\"url\":\"") +
+                                QByteArray::fromStdString(sessions.Url("/skin.png")) + "\"}}}";
+    WriteFile(sessionRoot.File(std::string("session/minecraft/profile/") + kSteveUuid),
+              "{\"id\":\"" + std::string(kSteveUuid) +
+                  "\",\"name\":\"Steve\",\"properties\":[{\"name\":\"textures\",\"value\":\"" +
+                  textures.toBase64().toStdString() + "\"}]}");
+    WriteFile(sessionRoot.File("skin.png"), RedFacedSkin().toStdString());
+
+    const SettingsFile file(install.SettingsPath());
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"AuthServer", accounts.Url("")},
+             {"SessionServer", sessions.Url("")},
+             {"JavaPath", TAVRIN_DEMO_JAVA},
+             {"Memory", "256"},
+             {"Jvm", "-Dtavrin.demo.window=6"},
+             {"GameTitle", "我的世界 Tavrin"},
+             {"High", "480"},
+             {"Wide", "854"},
+             {"AutoJoin", "mc.example.org:25570"},
+         }) {
+        ASSERT_TRUE(file.WriteSetting(key, value).Ok()) << key;
+    }
+
+    auto main = std::make_unique<MainWindow>(install.Context());
+    main->show();
+    auto* versions = main->findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return versions->count() == 2;
+    }));
+    versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-demo")));
+    ASSERT_EQ(versions->currentText(), QStringLiteral("tavrin-demo"));
+    main->findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))
+        ->setText(QStringLiteral("profile@example.com"));
+    main->findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))
+        ->setText(QStringLiteral("pass \"word\""));
+
+    std::vector<ShownTitle> titles;
+    QElapsedTimer clock;
+    QObject::connect(main.get(), &MainWindow::FrameTitleShown, main.get(),
+                     [&](const QString& title) {
+                         titles.push_back({title, clock.elapsed()});
+                     });
+    bool finished = false;
+    QObject::connect(main.get(), &MainWindow::LaunchStepsFinished, main.get(),
+                     [&] { finished = true; });
+    clock.start();
+    main->OnLaunchClicked();
+    EXPECT_TRUE(main->LaunchRunning());
+    main->OnLaunchClicked();  // a second press while the launch runs is ignored
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+
+    const QString caption = QStringLiteral("Tavrin Launcher 1.9.1");
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[0].title, caption + QStringLiteral(" - Steve已登录"));
+    EXPECT_EQ(titles[1].title, caption + QStringLiteral(" - 正在解压Native"));
+    EXPECT_EQ(titles[2].title, caption + QStringLiteral(" - 正在启动游戏"));
+    EXPECT_EQ(titles[3].title, caption);
+    // Each status title stays up at least for its wait.
+    EXPECT_GE(titles[1].atMs - titles[0].atMs, 1000);
+    EXPECT_GE(titles[2].atMs - titles[1].atMs, 1000);
+    EXPECT_GE(titles[3].atMs - titles[2].atMs, 2000);
+    EXPECT_EQ(main->windowTitle(), caption);
+    EXPECT_EQ(ReadFile(serviceDir.File("last-password")), "pass \"word\"");
+
+    // The game got the window's values.
+    const int gamePid = install.Globals().Process().ProcessId();
+    ASSERT_GT(gamePid, 0);
+    const std::string log = install.GameDirectory() + "/Mireltlog.log";
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(log).find("window: shown") != std::string::npos; }, 20000))
+        << ReadFile(log);
+    const std::string output = ReadFile(log);
+    for (const char* expected :
+         {"player: Steve", "version: Mirelt", "uuid: 0123456789abcdef0123456789abcdef",
+          "window size: 854x480", "server: mc.example.org port 25570", "native library: loaded",
+          "library class: loaded"}) {
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    }
+    // Exactly one launch: one header line, twenty dashes on each side of the date.
+    std::size_t headers = 0;
+    for (const QString& line : QString::fromStdString(output).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QString(20, '-')) && line.endsWith(QString(20, '-'))) {
+            ++headers;
+        }
+    }
+    EXPECT_EQ(headers, 1u);
+
+    // The head drawn from the served skin: red in the middle of the face.
+    auto* avatar = main->findChild<QLabel*>(QStringLiteral("图片框EX1"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QImage head = avatar->pixmap().toImage();
+            return !head.isNull() && qRed(head.pixel(56, 56)) > 200 &&
+                   qGreen(head.pixel(56, 56)) < 60;
+        },
+        20000));
+    EXPECT_EQ(file.ReadSetting("PlayerName"), "Steve");
+
+    // The game's window carries the chosen title while it runs.
+    WindowDisplay display;
+    ASSERT_TRUE(display.IsOpen());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const WindowHandle window = display.FindProcessWindow(gamePid, 50);
+            return window != 0 && display.ReadWindowTitles(window).utf8Name == "我的世界 Tavrin";
+        },
+        20000));
+
+    // Closing saves; the password goes to the secret store, not into the file, and the next
+    // start shows it again.
+    main->OnCloseClicked();
+    EXPECT_EQ(install.endProgramCalls, 1);
+    EXPECT_EQ(file.ReadSetting("Password"), ScramblePassword("", DefaultPasswordKey()));
+    EXPECT_EQ(file.ReadSetting("User"), "profile@example.com");
+    main.reset();
+    MainWindow again(install.Context());
+    auto* password = again.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return !password->text().isEmpty();
+    }));
+    EXPECT_EQ(password->text(), QStringLiteral("pass \"word\""));
+    // Closing the launcher left the game running.
+    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(gamePid)));
+    install.Globals().Process().Kill();
+}
+
+}  // namespace
+}  // namespace tavrin::test

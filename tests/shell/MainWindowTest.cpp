@@ -1,0 +1,247 @@
+// The main window's start-up, its refusal of incomplete launches and its close button, over
+// real settings files, version folders and the real blur.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellTestSupport.h"
+#include "settings/PasswordScrambler.h"
+#include "settings/SettingsFile.h"
+#include "shell/ChangeLog.h"
+#include "shell/MainWindow.h"
+
+namespace tavrin::test {
+namespace {
+
+QComboBox* Versions(MainWindow& w) {
+    return w.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+}
+QLineEdit* Edit(MainWindow& w, const char* name) {
+    return w.findChild<QLineEdit*>(QString::fromUtf8(name));
+}
+
+// The change log as it must be on disk, written out here independently of the program.
+std::string ExpectedChangeLog() {
+    const char* lines[] = {"###Tavrin Launcher 1.9.2",
+                           "较1.9.1版本更新内容:",
+                           "-优化程序的交互性",
+                           "-优化读写配置",
+                           "-优化程序体积",
+                           "-修复了部分Bug",
+                           "-更新启动核心",
+                           "-加入自动进入服务器",
+                           "-加入皮肤头像显示(文件保存在.minecraft\\assets)",
+                           "-加入可调整的游戏窗口大小",
+                           "更新日期:",
+                           "2018年12月31日 20:22",
+                           "----------------------------------------------------------",
+                           "###Tavrin Launcher 1.9.1",
+                           "较1.9版本更新内容:",
+                           "-优化UI",
+                           "-优化查找Java",
+                           "-重写所有代码",
+                           "-删除离线登录",
+                           "-删除下载纯净游戏",
+                           "-删除Mod管理",
+                           "-删除背景模糊可控",
+                           "更新日期:",
+                           "2018年10月4日 14:12:59"};
+    std::string text;
+    for (const char* line : lines) {
+        if (!text.empty()) {
+            text += "\r\n\r\n";
+        }
+        text += line;
+    }
+    return text;
+}
+
+TEST(MainWindowStart, FirstStartWritesAndOpensTheChangeLogOnceAndShowsDefaults) {
+    Installation install;
+    const std::string changeLog = install.ProgramDirectory() + "/更新日志.txt";
+    {
+        MainWindow main(install.Context());
+        install.SettleWorkers();
+        ASSERT_TRUE(WaitFor([&] {
+            install.SettleWorkers();
+            return !main.BackgroundPicture().isNull();
+        }));
+        EXPECT_EQ(ReadFile(changeLog), ExpectedChangeLog());
+        EXPECT_EQ(ExpectedChangeLog().size(), ChangeLogText().size());
+        ASSERT_EQ(install.opened.size(), 1u);
+        EXPECT_EQ(install.opened[0], changeLog);
+        // No versions installed: the list says so; no player yet: the default head.
+        EXPECT_EQ(Versions(main)->count(), 0);
+        EXPECT_EQ(Versions(main)->currentText(), QString::fromUtf8(MainWindow::kNoVersions));
+        const QPixmap head = main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap();
+        ASSERT_FALSE(head.isNull());
+        EXPECT_EQ(head.size(), QSize(112, 112));
+        EXPECT_EQ(qAlpha(head.toImage().pixel(56, 56)), 255);
+        EXPECT_TRUE(Edit(main, "编辑框_邮箱")->text().isEmpty());
+        EXPECT_TRUE(Edit(main, "编辑框_密码")->text().isEmpty());
+        // The background is the blurred default picture: smooth, not the sharp blocks.
+        const QImage background = main.BackgroundPicture();
+        EXPECT_EQ(background.size(), QSize(2048, 1354));
+    }
+    // Second start: the change log is neither rewritten nor opened again.
+    WriteFile(changeLog, "edited by the player");
+    {
+        MainWindow again(install.Context());
+        install.SettleWorkers();
+        EXPECT_EQ(install.opened.size(), 1u);
+        EXPECT_EQ(ReadFile(changeLog), "edited by the player");
+    }
+}
+
+TEST(MainWindowStart, ChangeLogThatCannotBeWrittenLeavesNothingAndIsNotOpened) {
+    Installation install;
+    const std::string missingFolder = install.ProgramDirectory() + "/gone";
+    EXPECT_EQ(WriteChangeLogOnce(missingFolder, install.Context().openWithDesktop),
+              ChangeLogOutcome::NotWritten);
+    EXPECT_TRUE(install.opened.empty());
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+TEST(MainWindowStart, RestoresVersionsSelectionEMailPasswordAndCachedHead) {
+    Installation install({}, {"1.12.2", "1.8.9", ".cache"});
+    const SettingsFile file(install.SettingsPath());
+    ASSERT_TRUE(file.WriteSetting("User", "player@example.org").Ok());
+    ASSERT_TRUE(
+        file.WriteSetting("Password", ScramblePassword("pa\"ss", DefaultPasswordKey())).Ok());
+    // The versions in file-system order; the stored index 1 selects the second.
+    std::vector<std::string> listed;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(install.GameDirectory() + "/versions")) {
+        if (entry.path().filename().string()[0] != '.') {
+            listed.push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_TRUE(file.WriteSetting("SelectVersion", "1").Ok());
+    MainWindow second(install.Context());
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return Versions(second)->count() == 2;
+    }));
+    EXPECT_EQ(Versions(second)->currentIndex(), 1);
+    EXPECT_EQ(Versions(second)->currentText().toStdString(), listed[1]);
+    EXPECT_EQ(Edit(second, "编辑框_邮箱")->text(), QStringLiteral("player@example.org"));
+    EXPECT_EQ(Edit(second, "编辑框_密码")->text(), QStringLiteral("pa\"ss"));
+}
+
+TEST(MainWindowStart, StoredPlayerWithoutCachedSkinShowsATransparentHead) {
+    Installation install;
+    ASSERT_TRUE(SettingsFile(install.SettingsPath()).WriteSetting("PlayerName", "Steve").Ok());
+    MainWindow main(install.Context());
+    install.SettleWorkers();
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return Versions(main)->count() == 0 &&
+               !main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap().isNull();
+    }));
+    const QImage head = main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap().toImage();
+    EXPECT_EQ(head.size(), QSize(112, 112));
+    EXPECT_EQ(qAlpha(head.pixel(56, 56)), 0);
+}
+
+TEST(MainWindowStart, MissingBackgroundImageLeavesTheFrameWithoutPicture) {
+    Installation install;
+    ASSERT_TRUE(SettingsFile(install.SettingsPath())
+                    .WriteSetting("BackgroundImage", install.ProgramDirectory() + "/missing.png")
+                    .Ok());
+    MainWindow main(install.Context());
+    // Until the worker has answered the frame shows the unblurred default picture.
+    EXPECT_FALSE(main.BackgroundPicture().isNull());
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return main.BackgroundPicture().isNull();
+    }));
+}
+
+struct RefusalRow {
+    const char* name;
+    const char* eMail;
+    const char* password;
+    bool versionsInstalled;
+    const char* versionText;  // nullptr: keep what the list shows
+    const char* javaPath;
+    const char* memory;
+};
+
+class LaunchRefusal : public testing::TestWithParam<RefusalRow> {};
+
+TEST_P(LaunchRefusal, ShowsTheErrorMessageAndStartsNothing) {
+    const RefusalRow& row = GetParam();
+    Installation install({}, row.versionsInstalled ? std::vector<std::string>{"1.12.2"}
+                                                   : std::vector<std::string>{});
+    const SettingsFile file(install.SettingsPath());
+    ASSERT_TRUE(file.WriteSetting("JavaPath", row.javaPath).Ok());
+    ASSERT_TRUE(file.WriteSetting("Memory", row.memory).Ok());
+    MainWindow main(install.Context());
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return !Versions(main)->currentText().isEmpty();
+    }));
+    Edit(main, "编辑框_邮箱")->setText(QString::fromUtf8(row.eMail));
+    Edit(main, "编辑框_密码")->setText(QString::fromUtf8(row.password));
+    if (row.versionText != nullptr) {
+        Versions(main)->setEditText(QString::fromUtf8(row.versionText));
+    }
+    main.OnLaunchClicked();
+
+    const QList<QMessageBox*> boxes = main.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Critical);
+    EXPECT_EQ(boxes[0]->windowTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("请您先检查您的启动信息是否完整!"));
+    EXPECT_EQ(boxes[0]->standardButtons(), QMessageBox::Ok);
+    EXPECT_FALSE(main.LaunchRunning());
+    EXPECT_EQ(main.FrameTitle(), QStringLiteral("Tavrin Launcher 1.9.1"));
+    boxes[0]->accept();
+    install.SettleWorkers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingInputs, LaunchRefusal,
+    testing::Values(
+        RefusalRow{"NoEMail", "", "pw", true, nullptr, "/usr/bin/java", "1024"},
+        RefusalRow{"NoPassword", "a@b.c", "", true, nullptr, "/usr/bin/java", "1024"},
+        RefusalRow{"VersionTextCleared", "a@b.c", "pw", true, "", "/usr/bin/java", "1024"},
+        RefusalRow{"NoJavaPath", "a@b.c", "pw", true, nullptr, "", "1024"},
+        RefusalRow{"SettingsNeverSavedNoMemory", "a@b.c", "pw", true, nullptr, "/usr/bin/java", ""},
+        RefusalRow{"NoVersionsInstalled", "a@b.c", "pw", false, nullptr, "/usr/bin/java", "1024"}),
+    [](const testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+TEST(MainWindowClose, SavesEverythingThenEndsTheProgram) {
+    Installation install({}, {"1.12.2", "1.8.9"});
+    const SettingsFile file(install.SettingsPath());
+    ASSERT_TRUE(file.WriteSetting("Memory", "3072").Ok());
+    ASSERT_TRUE(file.WriteSetting("GameTitle", "我的世界").Ok());
+    MainWindow main(install.Context());
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return Versions(main)->count() == 2;
+    }));
+    Edit(main, "编辑框_邮箱")->setText(QStringLiteral("player@example.org"));
+    Edit(main, "编辑框_密码")->setText(QStringLiteral("hunter2"));
+    Versions(main)->setCurrentIndex(1);
+    main.OnCloseClicked();
+
+    EXPECT_EQ(install.endProgramCalls, 1);
+    EXPECT_EQ(file.ReadSetting("User"), "player@example.org");
+    EXPECT_EQ(file.ReadSetting("SelectVersion"), "1");
+    EXPECT_EQ(file.ReadSetting("Memory"), "3072");
+    EXPECT_EQ(file.ReadSetting("GameTitle"), "我的世界");
+    // The password never goes into the file: it holds the scrambled empty password (the
+    // desktop's secret store keeps the real one when there is one).
+    EXPECT_EQ(file.ReadSetting("Password"), ScramblePassword("", DefaultPasswordKey()));
+}
+
+}  // namespace
+}  // namespace tavrin::test

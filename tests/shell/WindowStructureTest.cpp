@@ -1,0 +1,237 @@
+// The two windows as the player sees them: every control's kind, name, place, size and
+// text, and pictures of both windows that show the controls.
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ShellTestSupport.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsWindow.h"
+
+namespace tavrin::test {
+namespace {
+
+enum class Kind { Label, Edit, Password, EditableList, Button, PictureButton, Picture };
+
+struct ControlRow {
+    const char* window;  // "main" or "settings"
+    const char* name;
+    Kind kind;
+    QRect place;
+    const char* text;  // nullptr: not checked
+};
+
+std::string RowName(const testing::TestParamInfo<ControlRow>& info) {
+    std::string name = std::string(info.param.window) + "_" + std::to_string(info.index);
+    return name;
+}
+
+const ControlRow kControls[] = {
+    {"main", "图片框EX1", Kind::Picture, {8, 56, 112, 112}, nullptr},
+    {"main", "标签1", Kind::Label, {128, 56, 45, 32}, "邮箱"},
+    {"main", "编辑框_邮箱", Kind::Edit, {184, 56, 320, 32}, ""},
+    {"main", "标签2", Kind::Label, {128, 96, 45, 32}, "密码"},
+    {"main", "编辑框_密码", Kind::Password, {184, 96, 320, 32}, ""},
+    {"main", "标签3", Kind::Label, {128, 136, 45, 32}, "版本"},
+    {"main", "组合框_版本", Kind::EditableList, {184, 136, 320, 32}, nullptr},
+    {"main", "按钮_设置", Kind::Button, {528, 312, 88, 28}, "设置"},
+    {"main", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "启动游戏"},
+    {"main", "最小化", Kind::PictureButton, {581, 0, 30, 30}, ""},
+    {"main", "关闭", Kind::PictureButton, {611, 0, 30, 30}, ""},
+    {"main", "标签4", Kind::Label, {5, 375, 144, 24}, "Tavrin · 开源启动器"},
+    {"settings", "标签1", Kind::Label, {16, 64, 45, 32}, "Java"},
+    {"settings", "组合框_Java", Kind::EditableList, {72, 64, 320, 32}, nullptr},
+    {"settings", "按钮_浏览Java", Kind::Button, {400, 64, 88, 28}, "浏览"},
+    {"settings", "标签5", Kind::Label, {16, 104, 45, 32}, "底图"},
+    {"settings", "编辑框_底图", Kind::Edit, {72, 104, 320, 32}, ""},
+    {"settings", "按钮_设置底图", Kind::Button, {400, 104, 88, 32}, "浏览"},
+    {"settings", "标签2", Kind::Label, {16, 144, 45, 32}, "Jvm"},
+    {"settings", "编辑框_Jvm", Kind::Edit, {72, 144, 320, 32}, "按需填写"},
+    {"settings", "标签3", Kind::Label, {16, 184, 45, 32}, "内存"},
+    {"settings", "编辑框_内存", Kind::Edit, {72, 184, 320, 32}, nullptr},
+    {"settings", "标签4", Kind::Label, {16, 224, 45, 32}, "标题"},
+    {"settings", "编辑框_标题", Kind::Edit, {72, 224, 320, 32}, ""},
+    {"settings", "标签7", Kind::Label, {16, 264, 112, 32}, "自动进入服务器"},
+    {"settings", "编辑框_自进", Kind::Edit, {144, 264, 248, 32}, ""},
+    {"settings", "标签8", Kind::Label, {16, 304, 88, 32}, "游戏窗口高"},
+    {"settings", "编辑框_高", Kind::Edit, {112, 304, 80, 32}, ""},
+    {"settings", "标签9", Kind::Label, {216, 304, 88, 32}, "游戏窗口宽"},
+    {"settings", "编辑框_宽", Kind::Edit, {312, 304, 80, 32}, ""},
+    {"settings", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "完成设置"},
+    {"settings", "关闭", Kind::PictureButton, {611, 0, 30, 30}, ""},
+    {"settings", "标签6", Kind::Label, {5, 375, 144, 24}, "Tavrin · 开源启动器"},
+};
+
+// One installation and one pair of windows for all rows: the rows only look.
+class WindowControls : public testing::TestWithParam<ControlRow> {
+  public:
+    static void SetUpTestSuite() {
+        s_install = new Installation();
+        s_main = new MainWindow(s_install->Context());
+        s_settings = new SettingsWindow(s_install->Context());
+        s_install->SettleWorkers();
+    }
+    static void TearDownTestSuite() {
+        delete s_settings;
+        delete s_main;
+        delete s_install;
+    }
+
+  protected:
+    static inline Installation* s_install = nullptr;
+    static inline MainWindow* s_main = nullptr;
+    static inline SettingsWindow* s_settings = nullptr;
+};
+
+TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
+    const ControlRow& row = GetParam();
+    QWidget* window = std::string(row.window) == "settings" ? static_cast<QWidget*>(s_settings)
+                                                            : static_cast<QWidget*>(s_main);
+    const QList<QWidget*> matches =
+        window->findChildren<QWidget*>(QString::fromUtf8(row.name), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(matches.size(), 1) << row.name;
+    QWidget* control = matches.front();
+    EXPECT_EQ(control->geometry(), row.place) << row.name;
+
+    QString text;
+    switch (row.kind) {
+        case Kind::Label:
+        case Kind::Picture: {
+            auto* label = qobject_cast<QLabel*>(control);
+            ASSERT_NE(label, nullptr) << row.name;
+            text = label->text();
+            break;
+        }
+        case Kind::Edit:
+        case Kind::Password: {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            ASSERT_NE(edit, nullptr) << row.name;
+            EXPECT_EQ(edit->echoMode(),
+                      row.kind == Kind::Password ? QLineEdit::Password : QLineEdit::Normal);
+            text = edit->text();
+            break;
+        }
+        case Kind::EditableList: {
+            auto* list = qobject_cast<QComboBox*>(control);
+            ASSERT_NE(list, nullptr) << row.name;
+            EXPECT_TRUE(list->isEditable());
+            break;
+        }
+        case Kind::Button:
+        case Kind::PictureButton: {
+            auto* button = qobject_cast<QPushButton*>(control);
+            ASSERT_NE(button, nullptr) << row.name;
+            text = button->text();
+            EXPECT_EQ(row.kind == Kind::PictureButton, !button->icon().isNull()) << row.name;
+            break;
+        }
+    }
+    if (row.text != nullptr) {
+        EXPECT_EQ(text, QString::fromUtf8(row.text)) << row.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindows, WindowControls, testing::ValuesIn(kControls), RowName);
+
+struct FrameRow {
+    const char* name;
+    const char* objectName;
+    const char* caption;
+};
+
+class WindowFrames : public testing::TestWithParam<FrameRow> {};
+
+TEST_P(WindowFrames, AreFramelessAt50x50WithTheirCaption) {
+    Installation install;
+    MainWindow main(install.Context());
+    SettingsWindow settings(install.Context());
+    LauncherFrame* frame = std::string(GetParam().name) == "main"
+                               ? static_cast<LauncherFrame*>(&main)
+                               : static_cast<LauncherFrame*>(&settings);
+    EXPECT_EQ(frame->objectName(), QString::fromUtf8(GetParam().objectName));
+    EXPECT_EQ(frame->windowTitle(), QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(frame->FrameTitle(), QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(frame->geometry(), QRect(50, 50, 641, 402));
+    EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    install.SettleWorkers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWindows, WindowFrames,
+    testing::Values(FrameRow{"main", "窗口_主窗口", "Tavrin Launcher 1.9.1"},
+                    FrameRow{"settings", "窗口_设置", "Tavrin Launcher 1.9.1 - 设置"}),
+    [](const testing::TestParamInfo<FrameRow>& info) { return std::string(info.param.name); });
+
+// Counts the distinct colours in a rectangle of a picture: a label's text makes its place
+// far from uniform, an empty place over the blurred background nearly uniform.
+int DistinctColours(const QImage& image, const QRect& rect) {
+    QSet<QRgb> colours;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    return colours.size();
+}
+
+TEST(WindowPictures, ShowTheControlsAndAreSavedAsScreenshots) {
+    Installation install({"jdk-17"}, {"1.12.2", "demo-1.0"});
+    MainWindow main(install.Context());
+    main.show();
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return !main.BackgroundPicture().isNull() &&
+               main.findChild<QComboBox*>(QStringLiteral("组合框_版本"))->count() == 2;
+    }));
+    auto* eMail = main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"));
+    auto* password = main.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"));
+    eMail->setText(QStringLiteral("player@example.org"));
+    password->setText(QStringLiteral("secret"));
+    // The password box shows one "●" per character, never the password.
+    EXPECT_EQ(password->displayText(), QString(6, QChar(0x25CF)));
+
+    const QImage mainPicture = main.grab().toImage();
+    ASSERT_EQ(mainPicture.size(), QSize(641, 402));
+    EXPECT_TRUE(
+        mainPicture.save(QString::fromStdString(ScreenshotDirectory() + "/main_window.png")));
+    // Text where the labels and buttons are; the area between the boxes and the settings
+    // button is only background.
+    for (const QRect& place : {QRect(128, 56, 45, 32), QRect(464, 344, 152, 36),
+                               QRect(184, 56, 320, 32), QRect(5, 375, 144, 24)}) {
+        EXPECT_GT(DistinctColours(mainPicture, place), 12) << place.x() << "," << place.y();
+    }
+    // The password box shows dots: its picture differs from the same box showing nothing.
+    const QImage dots = password->grab().toImage();
+    password->setText(QString());
+    EXPECT_NE(dots, password->grab().toImage());
+
+    main.OnSettingsClicked();
+    SettingsWindow* settings = main.OpenSettingsWindow();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return !settings->BackgroundPicture().isNull();
+    }));
+    const QImage settingsPicture = settings->grab().toImage();
+    EXPECT_TRUE(settingsPicture.save(
+        QString::fromStdString(ScreenshotDirectory() + "/settings_window.png")));
+    for (const QRect& place :
+         {QRect(16, 264, 112, 32), QRect(464, 344, 152, 36), QRect(72, 144, 320, 32)}) {
+        EXPECT_GT(DistinctColours(settingsPicture, place), 12) << place.x() << "," << place.y();
+    }
+    // The mask over the main window while the settings are open.
+    EXPECT_TRUE(main.grab().toImage().save(
+        QString::fromStdString(ScreenshotDirectory() + "/main_window_masked.png")));
+    settings->SaveAndCloseSettings();
+    install.SettleWorkers();
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,34 @@
+# Qt targets are visible per folder: import them here too.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Concurrent)
+
+# The launcher's windows on Qt's offscreen platform, with the real modules over temporary
+# installations. Screenshots of both windows land in <build>/screenshots.
+tavrin_add_test(test_shell_windows
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/ShellTestSupport.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowStructureTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SettingsWindowTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowMaskTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/DesktopOpenTest.cpp
+    LIBS tavrin_shell)
+target_compile_definitions(test_shell_windows PRIVATE
+    TAVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+# One launch from the main window against the demo game, the local account and session
+# services, a private X server and a private secret store. One process for the whole run.
+add_executable(test_shell_launch
+    ${CMAKE_CURRENT_LIST_DIR}/ShellTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LaunchEndToEndTest.cpp)
+target_link_libraries(test_shell_launch PRIVATE
+    tavrin_shell tavrin_test_support GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_shell_launch PRIVATE
+    TAVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
+    TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}")
+add_dependencies(test_shell_launch tavrin_demo)
+add_test(NAME test_shell_launch
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh
+            ${CMAKE_SOURCE_DIR}/tests/support/with-secret-service.sh
+            $<TARGET_FILE:test_shell_launch>)
+set_tests_properties(test_shell_launch PROPERTIES TIMEOUT 300 LABELS "gui;e2e")
