@@ -17,6 +17,10 @@ if [ "$#" -gt 0 ]; then
     exec "$launcher" "$@"
 fi
 
-# The main job. Without a display: one launch of the demo game from the command line, its
-# output printed here. (The window, when there is a display, belongs here too.)
+# The main job. With a display: the launcher's window, with the demo game in its version
+# list. Without one: one launch of the demo game from the command line, its output printed
+# here.
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$launcher"
+fi
 exec "$launcher" --launch tavrin-demo --player "Tavrin Player"
