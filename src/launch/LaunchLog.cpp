@@ -12,6 +12,7 @@
 
 #include "common/Text.h"
 #include "platform/Process.h"
+#include "platform/WriteAll.h"
 
 namespace tavrin {
 
@@ -21,21 +22,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 Error FileError(const char* what, int error, const std::string& path) {
     return MakeError(std::string(what) + ": " + std::strerror(error), path);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Appends everything readable from `from` to `to`; the kernel copies where it can.

@@ -16,6 +16,7 @@
 #include "launch/VersionManifest.h"
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
+#include "platform/WriteAll.h"
 
 namespace tavrin {
 
@@ -37,21 +38,6 @@ struct DecompressorFree {
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorFree>;
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 // CRC-32 of the file at `path` when it is a regular file of exactly `size` bytes.
 std::optional<std::uint32_t> FileCrc(const std::string& path, zip_uint64_t size) {

@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "common/Text.h"
-#include "settings/ReplaceFileContents.h"
+#include "platform/ReplaceFileContents.h"
 
 #include <algorithm>
 #include <charconv>

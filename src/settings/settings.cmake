@@ -5,7 +5,6 @@ add_library(tavrin_settings
     ${CMAKE_CURRENT_LIST_DIR}/SettingsFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PasswordScrambler.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/linux/ReplaceFileContents.cpp
 )
 target_include_directories(tavrin_settings PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_settings PUBLIC tavrin_common tavrin_platform PRIVATE OpenSSL::Crypto)

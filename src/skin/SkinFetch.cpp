@@ -5,7 +5,7 @@
 #include "common/JsonDocument.h"
 #include "common/SimpleHttpClient.h"
 #include "common/Text.h"
-#include "settings/ReplaceFileContents.h"
+#include "platform/ReplaceFileContents.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
 #include "skin/HeadAvatar.h"

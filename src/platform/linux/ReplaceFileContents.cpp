@@ -1,4 +1,6 @@
-#include "settings/ReplaceFileContents.h"
+#include "platform/ReplaceFileContents.h"
+
+#include "platform/WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
@@ -48,21 +50,6 @@ class TemporaryFile {
     bool m_kept = false;
 };
 
-Result<void> WriteAll(int fd, std::string_view contents, const std::string& path) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return MakeError("could not write the temporary file", path + ": " + ErrnoText(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
-}
-
 }  // namespace
 
 Result<void> ReplaceFileContents(const std::string& path, std::string_view contents) {
@@ -103,8 +90,9 @@ Result<void> ReplaceFileContents(const std::string& path, std::string_view conte
         ::fchmod(temporary.Fd(), old.st_mode & 07777);
     }
 
-    if (auto written = WriteAll(temporary.Fd(), contents, temporary.Path()); !written) {
-        return written;
+    if (!WriteAll(temporary.Fd(), contents.data(), contents.size())) {
+        return MakeError("could not write the temporary file",
+                         temporary.Path() + ": " + ErrnoText(errno));
     }
     if (::fsync(temporary.Fd()) != 0) {
         return MakeError("could not flush the temporary file",

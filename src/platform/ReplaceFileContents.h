@@ -13,8 +13,7 @@ namespace tavrin {
 // `path`. An existing file's permission bits are kept. On failure the temporary file is
 // removed and the old file is untouched.
 //
-// Knows the operating system: the Linux version lives in linux/. (It belongs with the other
-// platform facilities; it sits here until the platform layer offers one.)
+// Knows the operating system: the Linux version lives in linux/.
 Result<void> ReplaceFileContents(const std::string& path, std::string_view contents);
 
 }  // namespace tavrin
