@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "CommandRegistry.h"
+#include "FrontEndContext.h"
 #include "common/JsonDocument.h"
 #include "launch/GameContext.h"
 #include "launch/PrepareLaunch.h"
 #include "platform/ProgramDirectory.h"
-#include "settings/LauncherSettings.h"
-#include "settings/SettingsFile.h"
 
 namespace {
 
@@ -26,44 +25,29 @@ int Fail(const std::string& message) {
 }
 
 int RunPrintCommand(const std::vector<std::string>& args) {
-    std::string versionId;
-    std::string playerName;
-    bool playerGiven = false;
     bool asJson = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json") {
-            asJson = true;
-        } else if (arg == "--player") {
-            if (i + 1 >= args.size()) {
-                return Fail("--player needs a NAME");
+    const tavrin::cli::VersionArguments parsed = tavrin::cli::ParseVersionArguments(
+        args, kUsage, [&](const std::vector<std::string>& all, std::size_t& i, std::string&) {
+            if (all[i] == "--json") {
+                asJson = true;
+                return true;
             }
-            playerName = args[++i];
-            playerGiven = true;
-        } else if (arg.rfind("--", 0) == 0) {
-            return Fail("unknown option " + arg);
-        } else if (versionId.empty()) {
-            versionId = arg;
-        } else {
-            return Fail("more than one VERSION given: " + arg);
-        }
+            return false;
+        });
+    if (!parsed.error.empty()) {
+        return Fail(parsed.error);
     }
-    if (versionId.empty()) {
-        return Fail(std::string("missing VERSION; usage: ") + kUsage);
-    }
+    const std::string& versionId = parsed.versionId;
 
-    const tavrin::SettingsFile settingsFile(tavrin::SettingsFilePath(tavrin::ProgramDirectory()));
-    tavrin::LauncherSettings settings;
-    tavrin::LoadSettings(settingsFile, settings);
-    if (!playerGiven) {
-        playerName = settingsFile.ReadSetting("PlayerName");
-    }
+    const tavrin::cli::FrontEndSettings frontEnd;
+    const std::string playerName =
+        parsed.playerGiven ? parsed.playerName : frontEnd.file.ReadSetting("PlayerName");
 
     tavrin::GameContext context;
     context.gameDirectory = tavrin::DefaultGameDirectory();
     // No login here: token, UUID and user properties stay empty, so the launch makes them up.
     const tavrin::LaunchRequest request =
-        tavrin::MakeLaunchRequest(settings.Snapshot(), versionId, playerName, "", "", "");
+        tavrin::MakeLaunchRequest(frontEnd.settings.Snapshot(), versionId, playerName, "", "", "");
     const auto prepared = tavrin::PrepareLaunchArguments(context, request);
     if (!prepared.Ok()) {
         return Fail(prepared.GetError().Describe());
