@@ -1,5 +1,6 @@
 #include "common/HttpClient.h"
 
+#include "EchoedRequest.h"
 #include "LocalServers.h"
 #include "common/Text.h"
 #include "support/FreePort.h"
@@ -14,44 +15,14 @@
 namespace tavrin {
 namespace {
 
+using test::CountHeader;
+using test::EchoedBody;
+using test::EchoedHeaderLines;
+using test::HasLine;
 using test::TestServer;
 
 // One plain and one TLS server for the whole program; each test makes its own exchanges.
-class HttpClientTest : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(test::Servers().Plain().Ok()); }
-
-    // The TLS server, started on first use; its certificate is CaFile().
-    static TestServer& Secure() { return test::Servers().Secure(); }
-    static const std::string& CaFile() { return test::Servers().CaFile(); }
-};
-
-// The request lines an echo answer reports: "VERB target", then "Name: value" per header.
-std::vector<std::string> EchoedHeaderLines(const std::string& echo) {
-    return SplitText(echo.substr(0, echo.find("\r\n\r\n")), "\r\n");
-}
-
-std::string EchoedBody(const std::string& echo) {
-    std::size_t end = echo.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : echo.substr(end + 4);
-}
-
-int CountHeader(const std::vector<std::string>& lines, std::string_view name) {
-    int count = 0;
-    for (const std::string& line : lines) {
-        count += StartsWith(line, std::string(name) + ":", true) ? 1 : 0;
-    }
-    return count;
-}
-
-bool HasLine(const std::vector<std::string>& lines, std::string_view wanted) {
-    for (const std::string& line : lines) {
-        if (line == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
+class HttpClientTest : public test::LocalServersTest {};
 
 TEST_F(HttpClientTest, ErrorStatusReturnsItsBodyAndReasonPhrase) {
     HttpExchange exchange;

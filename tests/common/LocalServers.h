@@ -2,6 +2,8 @@
 
 #include "support/TestServer.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,5 +56,15 @@ inline LocalServers& Servers() {
     static LocalServers servers;
     return servers;
 }
+
+// A test that needs the plain server up; the TLS one starts when a test first asks for it.
+class LocalServersTest : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(Servers().Plain().Ok()); }
+
+    // The TLS server, started on first use; its certificate is CaFile().
+    static TestServer& Secure() { return Servers().Secure(); }
+    static const std::string& CaFile() { return Servers().CaFile(); }
+};
 
 }  // namespace tavrin::test

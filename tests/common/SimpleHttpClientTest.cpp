@@ -1,5 +1,6 @@
 #include "common/SimpleHttpClient.h"
 
+#include "EchoedRequest.h"
 #include "LocalServers.h"
 #include "common/Text.h"
 #include "support/FreePort.h"
@@ -15,42 +16,13 @@
 namespace tavrin {
 namespace {
 
+using test::CountHeader;
+using test::EchoedBody;
+using test::EchoedHeaderLines;
+using test::HasLine;
 using test::TestServer;
 
-class FetchUrlTest : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(test::Servers().Plain().Ok()); }
-
-    // The TLS server, started on first use; its certificate is CaFile().
-    static TestServer& Secure() { return test::Servers().Secure(); }
-    static const std::string& CaFile() { return test::Servers().CaFile(); }
-};
-
-std::vector<std::string> EchoedHeaderLines(const std::string& echo) {
-    return SplitText(echo.substr(0, echo.find("\r\n\r\n")), "\r\n");
-}
-
-std::string EchoedBody(const std::string& echo) {
-    std::size_t end = echo.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : echo.substr(end + 4);
-}
-
-int CountHeader(const std::vector<std::string>& lines, std::string_view name) {
-    int count = 0;
-    for (const std::string& line : lines) {
-        count += StartsWith(line, std::string(name) + ":", true) ? 1 : 0;
-    }
-    return count;
-}
-
-bool HasLine(const std::vector<std::string>& lines, std::string_view wanted) {
-    for (const std::string& line : lines) {
-        if (line == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
+class FetchUrlTest : public test::LocalServersTest {};
 
 TEST_F(FetchUrlTest, PlainGetSendsDefaultsAndNoBody) {
     std::string url = test::Servers().Plain().Url("/test/echo?a=B");
