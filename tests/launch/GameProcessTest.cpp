@@ -8,33 +8,19 @@
 #include <thread>
 #include <vector>
 
-#include "ScratchDirectory.h"
+#include "LineCollector.h"
 #include "launch/GameContext.h"
 #include "launch/LaunchState.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ReadWholeFile;
-using testing::ScratchDirectory;
-
-// Collects the lines handed to the output callback (on the reader's thread).
-struct LineCollector {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-
-    OutputCallback Callback() {
-        return [this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        };
-    }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(mutex);
-        return lines;
-    }
-};
+using test::ReadWholeFile;
+using test::TestTempDir;
+using testing::LineCollector;
 
 // Runs `script` with /bin/sh as a game, reads its output to the end and returns the exit
 // status.
@@ -69,7 +55,7 @@ struct OutputRow {
 class GameOutputTest : public ::testing::TestWithParam<OutputRow> {};
 
 TEST_P(GameOutputTest, EveryLineReachesTheCallbackAndTheLogOnceInOrder) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -115,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameProcessTest, WaitReportsTheExitStatus) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -125,7 +111,7 @@ TEST(GameProcessTest, WaitReportsTheExitStatus) {
 }
 
 TEST(GameProcessTest, TheGameRunsInTheWorkingDirectoryWithTheGivenArguments) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -143,7 +129,7 @@ TEST(GameProcessTest, TheGameRunsInTheWorkingDirectoryWithTheGivenArguments) {
 }
 
 TEST(GameProcessTest, AnEmptyLogNameTouchesNoFile) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -155,7 +141,7 @@ TEST(GameProcessTest, AnEmptyLogNameTouchesNoFile) {
 }
 
 TEST(GameProcessTest, AFailedStartKeepsTheIdOfThePreviousStart) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameProcess game;
     EXPECT_EQ(game.ProcessId(), 0);
     EXPECT_FALSE(game.Start({dir / "no-such-java"}, dir.Path()).Ok());
@@ -179,7 +165,7 @@ int OpenDescriptors() {
 }
 
 TEST(GameProcessTest, ManyLaunchesLeaveNoDescriptorsBehind) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -202,7 +188,7 @@ TEST(GameProcessTest, ManyLaunchesLeaveNoDescriptorsBehind) {
 }
 
 TEST(GameProcessTest, TheReaderEndsWhenTheGameEnds) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -214,7 +200,7 @@ TEST(GameProcessTest, TheReaderEndsWhenTheGameEnds) {
 }
 
 TEST(GameProcessTest, AnEarlierGameIsDrainedButNoLongerLoggedAfterTheNextLaunch) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;
@@ -256,7 +242,7 @@ namespace tavrin {
 namespace {
 
 TEST(GameProcessTest, OutputReachesTheLogWhileTheGameStillRuns) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context{dir.Path()};
     LaunchState state;
     GameProcess game;

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDirectory.h"
 #include "platform/Process.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
+using test::TestTempDir;
+using test::WriteWholeFile;
 
 struct RunResult {
     int status = -1;
@@ -58,7 +59,7 @@ class LaunchCommandTest : public ::testing::Test {
         return result;
     }
 
-    ScratchDirectory dir;
+    TestTempDir dir;
     std::string program;
 };
 

@@ -12,38 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDirectory.h"
+#include "LineCollector.h"
 #include "common/Text.h"
 #include "launch/LaunchArguments.h"
 #include "launch/LaunchLog.h"
 #include "launch/Natives.h"
 #include "launch/SplitCommandLine.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadWholeFile;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
+using test::ReadWholeFile;
+using test::TestTempDir;
+using test::WriteWholeFile;
+using testing::LineCollector;
 
 const std::regex kHeader("^-{20}[0-9]+年[0-9]+月[0-9]+日([0-9]+时([0-9]+分([0-9]+秒)?)?)?-{20}$");
-
-struct LineCollector {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-
-    OutputCallback Callback() {
-        return [this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        };
-    }
-    std::vector<std::string> Take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(lines, {});
-    }
-};
 
 // The log's lines, top (newest) first.
 std::vector<std::string> LogLines(const std::string& path) {
@@ -94,7 +81,7 @@ class DemoLaunchTest : public ::testing::Test {
 
     std::string LogPath() const { return context.LaunchLogPath("Mireltlog"); }
 
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context;
     LaunchRequest request;
     LineCollector collector;

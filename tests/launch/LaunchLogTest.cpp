@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDirectory.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 namespace tavrin {
 namespace {
 
-using testing::ReadWholeFile;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
+using test::ReadWholeFile;
+using test::TestTempDir;
+using test::WriteWholeFile;
 
 std::tm Moment(int year, int month, int day, int hour, int minute, int second) {
     std::tm moment{};
@@ -58,7 +59,7 @@ struct LogLineRow {
 class LaunchLogLineTest : public ::testing::TestWithParam<LogLineRow> {};
 
 TEST_P(LaunchLogLineTest, WritesOneLineOnTopOfTheOlderOnes) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     std::string path = dir / "Mireltlog.log";
     WriteWholeFile(path, "older\r\n");
     ASSERT_TRUE(WriteLaunchLog(GetParam().text, path).Ok());
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteLaunchLogTest, CreatesAMissingLogAndPutsTheNewestLineFirst) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     std::string path = dir / "Mireltlog.log";
     ASSERT_TRUE(WriteLaunchLog("first", path).Ok());
     ASSERT_TRUE(WriteLaunchLog("second", path).Ok());
@@ -90,7 +91,7 @@ TEST(WriteLaunchLogTest, CreatesAMissingLogAndPutsTheNewestLineFirst) {
 }
 
 TEST(WriteLaunchLogTest, ABatchEndsUpAsIfWrittenLineByLine) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     std::vector<std::string> lines = {"one", " two ", "three\r\n", "", "four"};
     std::string oneByOne = dir / "single.log";
     std::string batched = dir / "batch.log";
@@ -105,7 +106,7 @@ TEST(WriteLaunchLogTest, ABatchEndsUpAsIfWrittenLineByLine) {
 }
 
 TEST(WriteLaunchLogTest, ALogThatCannotBeCreatedIsReportedAndNothingIsLeftBehind) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     EXPECT_FALSE(WriteLaunchLog("x", dir / "missing/Mireltlog.log").Ok());
     std::filesystem::create_directory(dir / "adirectory.log");
     EXPECT_FALSE(WriteLaunchLog("x", dir / "adirectory.log").Ok());
@@ -118,7 +119,7 @@ TEST(WriteLaunchLogTest, ALogThatCannotBeCreatedIsReportedAndNothingIsLeftBehind
 }
 
 TEST(WriteLaunchLogTest, AFullLogMovesWholeIntoTheRotatedFile) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     std::string path = dir / "Mireltlog.log";
     std::string rotated = dir / "Mireltlog.old.log";
     WriteWholeFile(rotated, "an older rotation\r\n");
@@ -144,7 +145,7 @@ TEST(RotatedLaunchLogPathTest, PutsOldInFrontOfTheExtension) {
 }
 
 TEST(LaunchLogBatchTest, KeepsLinesUntilTheyAreDueAndWritesThemNewestFirst) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     std::string path = dir / "Mireltlog.log";
     WriteWholeFile(path, "header\r\n");
     LaunchLogBatch batch;
@@ -165,7 +166,7 @@ TEST(LaunchLogBatchTest, KeepsLinesUntilTheyAreDueAndWritesThemNewestFirst) {
 }
 
 TEST(LaunchLogBatchTest, LinesForAnotherLogWriteOutThePendingOnesFirst) {
-    ScratchDirectory dir;
+    TestTempDir dir;
     LaunchLogBatch batch;
     auto now = std::chrono::steady_clock::now();
     ASSERT_TRUE(batch.Add({"for a"}, dir / "a.log", now).Ok());

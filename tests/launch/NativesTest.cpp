@@ -9,20 +9,21 @@
 #include <vector>
 
 #include "JarBuilder.h"
-#include "ScratchDirectory.h"
 #include "common/Text.h"
 #include "launch/GameContext.h"
 #include "platform/SystemInfo.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadWholeFile;
+using test::TestTempDir;
+using test::WriteWholeFile;
 using testing::JarEntry;
 using testing::MakeJar;
-using testing::ReadWholeFile;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
 
 struct EntryNameRow {
     const char* name;
@@ -86,7 +87,7 @@ class NativesFolderTest : public ::testing::Test {
         return NativeJarPath(context, name, classifier);
     }
 
-    ScratchDirectory dir;
+    TestTempDir dir;
     GameContext context;
 };
 

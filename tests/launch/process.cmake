@@ -3,14 +3,14 @@ tavrin_add_test(test_launch_process
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/GameProcessTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchLogTest.cpp
-    LIBS tavrin_launch
+    LIBS tavrin_launch tavrin_test_support
 )
 
 # Natives extraction, with jars the tests make through libzip.
 pkg_check_modules(TAVRIN_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 tavrin_add_test(test_launch_natives
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/NativesTest.cpp
-    LIBS tavrin_launch PkgConfig::TAVRIN_TEST_LIBZIP
+    LIBS tavrin_launch tavrin_test_support PkgConfig::TAVRIN_TEST_LIBZIP
 )
 
 # Launches of the real demo game with the real Java runtime.
@@ -19,7 +19,7 @@ tavrin_add_test(test_launch_e2e
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/LaunchE2eTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchCommandTest.cpp
-    LIBS tavrin_launch
+    LIBS tavrin_launch tavrin_test_support
 )
 add_dependencies(test_launch_e2e tavrin_demo tavrin-launcher)
 target_compile_definitions(test_launch_e2e PRIVATE

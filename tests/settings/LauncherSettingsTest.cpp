@@ -1,9 +1,10 @@
 #include "settings/LauncherSettings.h"
 
-#include "TemporaryDirectory.h"
 #include "common/Text.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingKeys.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace tavrin {
 namespace {
 
 using test::ReadWholeFile;
-using test::TemporaryDirectory;
+using test::TestTempDir;
 using test::WriteWholeFile;
 
 SettingsValues SampleValues() {
@@ -134,8 +135,8 @@ TEST(LauncherSettingsTest, ReadersNeverSeeHalfReplacedTexts) {
 }
 
 TEST(SettingKeysTest, EveryKeyIsDistinctAndCanBeStored) {
-    TemporaryDirectory dir;
-    ASSERT_TRUE(dir.Valid());
+    TestTempDir dir;
+    ASSERT_TRUE(dir.Ok());
     SettingsFile file(SettingsFilePath(dir.Path()));
     std::vector<std::string> seen;
     for (const SettingKey& key : kSettingKeys) {
@@ -154,11 +155,11 @@ TEST(SettingKeysTest, EveryKeyIsDistinctAndCanBeStored) {
 
 class SettingsSequenceTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.Valid()); }
+    void SetUp() override { ASSERT_TRUE(m_dir.Ok()); }
     std::string Path() const { return SettingsFilePath(m_dir.Path()); }
     SettingsFile File() const { return SettingsFile(Path()); }
 
-    TemporaryDirectory m_dir;
+    TestTempDir m_dir;
 };
 
 TEST_F(SettingsSequenceTest, SaveIntoAFreshDirectoryWritesTheSectionsInOrder) {

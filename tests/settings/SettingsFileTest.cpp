@@ -1,7 +1,8 @@
 #include "settings/SettingsFile.h"
 
-#include "TemporaryDirectory.h"
 #include "common/Text.h"
+#include "support/TestTempDir.h"
+#include "support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,15 @@ namespace tavrin {
 namespace {
 
 using test::ReadWholeFile;
-using test::TemporaryDirectory;
+using test::TestTempDir;
 using test::WriteWholeFile;
 
 class SettingsFileTestBase : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.Valid()); }
+    void SetUp() override { ASSERT_TRUE(m_dir.Ok()); }
     std::string SettingsPath() const { return SettingsFilePath(m_dir.Path()); }
 
-    TemporaryDirectory m_dir;
+    TestTempDir m_dir;
 };
 
 TEST(SettingsFilePathTest, PutsTheFileBesideTheProgram) {
@@ -296,7 +297,7 @@ TEST_F(SettingsFileTestBase, WritersInSeveralThreadsKeepEachOthersKeys) {
     // file would drop the other threads' latest values. One thread spells the path differently.
     constexpr int kThreads = 4;
     constexpr int kRounds = 5;
-    const std::string otherSpelling = m_dir.Path() + "/./" + kSettingsFileName;
+    const std::string otherSpelling = m_dir.Path().string() + "/./" + kSettingsFileName;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

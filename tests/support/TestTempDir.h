@@ -29,6 +29,7 @@ class TestTempDir {
     bool Ok() const { return !m_path.empty(); }
     const std::filesystem::path& Path() const { return m_path; }
     std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::string operator/(const std::string& name) const { return File(name); }
 
   private:
     std::filesystem::path m_path;
