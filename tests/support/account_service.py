@@ -13,9 +13,10 @@ RECORD/last-body and the password it carried, decoded from the JSON, to RECORD/l
 import argparse
 import json
 import os
-import ssl
 import sys
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from local_server import serve
 
 PROFILE = {
     'accessToken': 'token-1',
@@ -97,15 +98,7 @@ def main():
     parser.add_argument('--cert')
     parser.add_argument('--key')
     args = parser.parse_args()
-    server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-    server.daemon_threads = True
-    server.record = args.record
-    if args.cert:
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(args.cert, args.key)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+    serve(Handler, args.cert, args.key, record=args.record)
 
 
 if __name__ == '__main__':

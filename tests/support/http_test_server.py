@@ -15,12 +15,13 @@ request whose target is an absolute URL (as a client sends it to a proxy) is ech
 import argparse
 import os
 import socket
-import ssl
 import sys
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from local_server import serve
 
 
 def gb2312_page():
@@ -217,16 +218,7 @@ def main():
     parser.add_argument('--routes')
     args = parser.parse_args()
 
-    server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-    server.daemon_threads = True
-    server.routes = read_routes(args.routes)
-    server.root = args.root
-    if args.cert:
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(args.cert, args.key)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+    serve(Handler, args.cert, args.key, routes=read_routes(args.routes), root=args.root)
 
 
 if __name__ == '__main__':
