@@ -17,15 +17,22 @@ TEST_P(TrimSpacesTest, RemovesOnlySpacesAndFullWidthSpaces) {
     EXPECT_EQ(TrimSpaces(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrimSpacesTest,
-    ::testing::Values(TrimRow{"Empty", "", ""}, TrimRow{"OnlySpaces", "   ", ""},
-                      TrimRow{"AsciiSpaces", "  a b  ", "a b"},
-                      TrimRow{"FullWidth", "\xE3\x80\x80" "启动 \xE3\x80\x80", "启动"},
-                      TrimRow{"TabsStay", "\tx\t", "\tx\t"},
-                      TrimRow{"CrLfStay", " \r\nx\r\n ", "\r\nx\r\n"},
-                      TrimRow{"InnerFullWidthStays", "a\xE3\x80\x80" "b", "a\xE3\x80\x80" "b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TrimSpacesTest,
+                         ::testing::Values(TrimRow{"Empty", "", ""},
+                                           TrimRow{"OnlySpaces", "   ", ""},
+                                           TrimRow{"AsciiSpaces", "  a b  ", "a b"},
+                                           TrimRow{"FullWidth",
+                                                   "\xE3\x80\x80"
+                                                   "启动 \xE3\x80\x80",
+                                                   "启动"},
+                                           TrimRow{"TabsStay", "\tx\t", "\tx\t"},
+                                           TrimRow{"CrLfStay", " \r\nx\r\n ", "\r\nx\r\n"},
+                                           TrimRow{"InnerFullWidthStays",
+                                                   "a\xE3\x80\x80"
+                                                   "b",
+                                                   "a\xE3\x80\x80"
+                                                   "b"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextBeforeTest, FindsFromStartPositionAndHonoursCase) {
     EXPECT_EQ(TextBefore("Set-Cookie: a=1", ": "), "Set-Cookie");
