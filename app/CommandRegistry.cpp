@@ -20,6 +20,8 @@ bool RegisterCommand(CliCommand command) {
     return true;
 }
 
-const std::vector<CliCommand>& RegisteredCommands() { return Registry(); }
+const std::vector<CliCommand>& RegisteredCommands() {
+    return Registry();
+}
 
 }  // namespace tavrin::cli

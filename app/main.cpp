@@ -10,10 +10,11 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("Usage: tavrin-launcher [COMMAND ...]\n"
-               "Without a command the launcher's window opens.\n"
-               "Commands:\n",
-               out);
+    std::fputs(
+        "Usage: tavrin-launcher [COMMAND ...]\n"
+        "Without a command the launcher's window opens.\n"
+        "Commands:\n",
+        out);
     for (const auto& command : tavrin::cli::RegisteredCommands()) {
         std::fprintf(out, "  %s\n", command.usage.c_str());
     }

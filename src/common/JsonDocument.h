@@ -41,7 +41,7 @@ enum class JsonValueType : int {
 // that element, an index equal to the length appends, any other index changes nothing.
 // The empty path replaces the root. A moved-from document holds nothing.
 class JsonDocument {
-public:
+  public:
     // Deepest nesting of arrays and objects that Parse accepts.
     static constexpr int kMaxDepth = 512;
 
@@ -67,7 +67,7 @@ public:
     void SetValue(std::string_view path, std::string_view jsonText);
     void SetText(std::string_view path, std::string_view text);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -20,7 +20,7 @@ struct Error {
 // A value or an error. Operations that can fail return this instead of throwing.
 template <typename T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : m_value(std::move(value)) {}
     Result(Error error) : m_error(std::move(error)) {}
 
@@ -46,14 +46,14 @@ public:
         return m_error;
     }
 
-private:
+  private:
     std::optional<T> m_value;
     Error m_error;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error error) : m_failed(true), m_error(std::move(error)) {}
 
@@ -64,7 +64,7 @@ public:
         return m_error;
     }
 
-private:
+  private:
     bool m_failed = false;
     Error m_error;
 };

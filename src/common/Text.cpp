@@ -8,7 +8,9 @@ namespace {
 constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";  // U+3000 in UTF-8
 constexpr std::string_view kQuoteMarker = "#引号";
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualAt(std::string_view haystack, std::size_t at, std::string_view needle,
              bool caseInsensitive) {
@@ -25,7 +27,9 @@ bool EqualAt(std::string_view haystack, std::size_t at, std::string_view needle,
     return true;
 }
 
-std::size_t StartIndex(int start) { return start <= 1 ? 0 : static_cast<std::size_t>(start - 1); }
+std::size_t StartIndex(int start) {
+    return start <= 1 ? 0 : static_cast<std::size_t>(start - 1);
+}
 
 }  // namespace
 

@@ -8,13 +8,13 @@ namespace tavrin {
 // list separators, the Java executable, the "natives" member of the manifests. Core code
 // takes one of these as a parameter, so tests can build the Windows text forms on Linux.
 struct PlatformConventions {
-    char pathSeparator;           // joins path pieces: '\\' on Windows, '/' on Linux
-    char classpathSeparator;      // between classpath entries: ';' on Windows, ':' on Linux
-    std::string javaExecutableName;      // "javaw.exe" on Windows, "java" on Linux
-    std::string javaExecutableInHome;    // "bin\\javaw.exe" / "bin/java", below a runtime's home
-    std::string nativesOsKey;            // member of "natives" read for this system
-    std::string gameDirectoryName;       // ".minecraft" beside the program
-    std::string nativesDirectoryName;    // "$natives" below the game directory
+    char pathSeparator;                // joins path pieces: '\\' on Windows, '/' on Linux
+    char classpathSeparator;           // between classpath entries: ';' on Windows, ':' on Linux
+    std::string javaExecutableName;    // "javaw.exe" on Windows, "java" on Linux
+    std::string javaExecutableInHome;  // "bin\\javaw.exe" / "bin/java", below a runtime's home
+    std::string nativesOsKey;          // member of "natives" read for this system
+    std::string gameDirectoryName;     // ".minecraft" beside the program
+    std::string nativesDirectoryName;  // "$natives" below the game directory
 };
 
 const PlatformConventions& WindowsConventions();

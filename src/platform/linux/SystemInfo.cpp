@@ -17,6 +17,8 @@ bool IsSystem64Bit() {
            machine == "riscv64" || machine == "loongarch64";
 }
 
-std::string ArchitectureText() { return IsSystem64Bit() ? "64" : "32"; }
+std::string ArchitectureText() {
+    return IsSystem64Bit() ? "64" : "32";
+}
 
 }  // namespace tavrin
