@@ -36,8 +36,11 @@ std::size_t CountEntries(const char* directory) {
     return count;
 }
 
-// Descriptors and threads of this process; compared before and after a game.
+// Descriptors and threads of this process; compared before and after a game. A thread is
+// started and joined first, so that runtimes which add a helper thread on the first thread
+// start (ThreadSanitizer's) have done so before the count.
 struct Resources {
+    bool warmedUp = (std::thread([] {}).join(), true);
     std::size_t descriptors = CountEntries("/proc/self/fd");
     std::size_t threads = CountEntries("/proc/self/task");
 };
@@ -208,7 +211,7 @@ TEST(BackToBackLaunches, BothRunSecondHeaderOnTopNothingLeaks) {
     EXPECT_LT(log.find("Second done"), secondHeader) << log;
     // Whatever the first game printed before it lost the log sits below the second header.
     const std::size_t firstLine = log.find("game of First");
-    EXPECT_TRUE(firstLine == std::string::npos || firstLine > firstHeader) << log;
+    EXPECT_TRUE(firstLine == std::string::npos || firstLine > secondHeader) << log;
     EXPECT_EQ(log.find("First done"), std::string::npos) << "a stopped reader kept logging:\n"
                                                          << log;
 
