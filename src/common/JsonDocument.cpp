@@ -3,6 +3,9 @@
 #include "common/Encoding.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <charconv>
 #include <cmath>
@@ -17,11 +20,13 @@ namespace {
 
 using Value = rapidjson::Value;
 
-// Iterative parsing keeps the parser off the call stack whatever the nesting; full
-// precision so that numbers come back exactly as they were written. The default for
+// Iterative parsing keeps the parser off the call stack whatever the nesting. Numbers are
+// handed over as their text and converted by the standard library (exactly, like a
+// full-precision parse): the parser's own number conversion reads past its power table on
+// exponents near the largest double, and manifests come from outside. The default for
 // everything else: strict JSON, no comments, no trailing commas, nothing after the value.
 constexpr unsigned kParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // One step of a path: a member name or an array index.
 struct PathStep {
@@ -130,13 +135,98 @@ int NestingDepth(std::string_view text) {
 // Parses `text` into `document` (which may use a borrowed allocator). False for anything
 // but one strict JSON value within the nesting limit. A NUL byte is refused outright:
 // the parser would take it for the end of the text and ignore what follows.
+// Converts a JSON number's text (already checked by the parser for the JSON number syntax)
+// into a value the way the parser would: integers that fit as integers, the rest as double.
+// False for a number beyond the range of a double.
+bool ConvertNumber(std::string_view text, rapidjson::Document& document) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (text.find_first_of(".eE") == std::string_view::npos) {
+        if (text.front() == '-') {
+            std::int64_t number = 0;
+            auto [end, error] = std::from_chars(first, last, number);
+            if (error == std::errc() && end == last) {
+                return number >= std::numeric_limits<int>::min()
+                           ? document.Int(static_cast<int>(number))
+                           : document.Int64(number);
+            }
+        } else {
+            std::uint64_t number = 0;
+            auto [end, error] = std::from_chars(first, last, number);
+            if (error == std::errc() && end == last) {
+                return number <= std::numeric_limits<unsigned>::max()
+                           ? document.Uint(static_cast<unsigned>(number))
+                           : document.Uint64(number);
+            }
+        }
+    }
+    double number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (end != last) {
+        return false;
+    }
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold is zero (with its sign); too large is refused, as strict
+        // parsers do.
+        std::size_t exponent = text.find_first_of("eE");
+        bool tiny = exponent != std::string_view::npos && exponent + 1 < text.size() &&
+                    text[exponent + 1] == '-';
+        if (!tiny) {
+            return false;
+        }
+        number = text.front() == '-' ? -0.0 : 0.0;
+    } else if (error != std::errc()) {
+        return false;
+    }
+    return document.Double(number);
+}
+
+// Hands the parser's events to the document, numbers through ConvertNumber.
+class DocumentBuilder {
+  public:
+    explicit DocumentBuilder(rapidjson::Document& document) : m_document(document) {}
+
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool b) { return m_document.Bool(b); }
+    bool Int(int i) { return m_document.Int(i); }
+    bool Uint(unsigned u) { return m_document.Uint(u); }
+    bool Int64(std::int64_t i) { return m_document.Int64(i); }
+    bool Uint64(std::uint64_t u) { return m_document.Uint64(u); }
+    bool Double(double d) { return m_document.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        return length > 0 && ConvertNumber(std::string_view(text, length), m_document);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.String(text, length, copy);
+    }
+    bool StartObject() { return m_document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.Key(text, length, copy);
+    }
+    bool EndObject(rapidjson::SizeType members) { return m_document.EndObject(members); }
+    bool StartArray() { return m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return m_document.EndArray(elements); }
+
+  private:
+    rapidjson::Document& m_document;
+};
+
 bool ParseInto(rapidjson::Document& document, std::string_view text) {
     if (text.empty() || text.find('\0') != std::string_view::npos ||
         NestingDepth(text) > JsonDocument::kMaxDepth) {
         return false;
     }
-    document.Parse<kParseFlags>(text.data(), text.size());
-    return !document.HasParseError();
+    bool parsed = false;
+    auto generate = [&](rapidjson::Document& target) {
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::Reader reader;
+        DocumentBuilder builder(target);
+        parsed = !reader.Parse<kParseFlags>(stream, builder).IsError();
+        return parsed;
+    };
+    document.Populate(generate);
+    return parsed;
 }
 
 bool IsIntegral(double number) {

@@ -203,6 +203,47 @@ TEST(JsonNumbers, DecimalTextReadsBackToTheSameDouble) {
     }
 }
 
+// Numbers at the edges of a double: the largest ones read exactly, larger ones are refused,
+// ones too small to hold read as zero, integers past 64 bits become doubles. (An exponent
+// near the limit once made the parser read past its power table.)
+struct NumberEdgeRow {
+    const char* name;
+    const char* text;
+    bool accepted;
+    double value;
+};
+
+class NumberEdges : public ::testing::TestWithParam<NumberEdgeRow> {};
+
+TEST_P(NumberEdges, ParseExactlyOrRefuse) {
+    const NumberEdgeRow& row = GetParam();
+    JsonDocument doc;
+    std::string text = std::string("{\"n\":") + row.text + "}";
+    ASSERT_EQ(doc.Parse(text), row.accepted) << row.text;
+    if (row.accepted) {
+        EXPECT_EQ(doc.TypeOf("n"), JsonValueType::Number);
+        EXPECT_EQ(doc.GetNumber("n"), row.value) << row.text;
+    } else {
+        EXPECT_FALSE(doc.Exists("n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberEdges,
+    ::testing::Values(
+        NumberEdgeRow{"LargestDouble", "1.7976931348623157e308", true, 1.7976931348623157e308},
+        NumberEdgeRow{"TwoE308", "2e308", false, 0},
+        NumberEdgeRow{"NegativeTwoE308", "-2e308", false, 0},
+        NumberEdgeRow{"ZeroE308", "0e308", true, 0},
+        NumberEdgeRow{"HugeExponent", "1e99999999999", false, 0},
+        NumberEdgeRow{"TooSmall", "1e-400", true, 0},
+        NumberEdgeRow{"SmallestSubnormal", "4.9406564584124654e-324", true,
+                      4.9406564584124654e-324},
+        NumberEdgeRow{"PastUint64", "18446744073709551616", true, 18446744073709551616.0},
+        NumberEdgeRow{"LowestInt64", "-9223372036854775808", true, -9223372036854775808.0},
+        NumberEdgeRow{"ExactDecimal", "0.30000000000000004", true, 0.30000000000000004}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Parse -------------------------------------------------------------------------------
 
 TEST(JsonParse, EmptyTextFailsAndLeavesNothing) {
