@@ -105,20 +105,9 @@ ShellServices AppGlobals::Services() {
         // One launch at a time uses the game process and the shared launch state.
         std::lock_guard lock(m_launchMutex);
         const LaunchSessionValues session = m_session.Snapshot();
-        LaunchRequest request;
-        request.versionId = inputs.versionId;
-        request.javaPath = inputs.javaPath;
-        request.playerName = session.playerName;
-        request.accessToken = session.accessToken;
-        request.uuid = session.uuid;
-        request.userProperties = session.userProperties;
-        request.maxMemoryMb = inputs.maxMemoryMb;
-        request.jvmOptions = inputs.jvmOptions;
-        request.windowHeight = inputs.windowHeight;
-        request.windowWidth = inputs.windowWidth;
-        request.serverAddress = inputs.serverAddress;
-        request.launcherName = kMainWindowLauncherName;
-        request.logName = kMainWindowLogName;
+        const LaunchRequest request =
+            MakeLaunchRequest(inputs.settings, inputs.versionId, session.playerName,
+                              session.accessToken, session.uuid, session.userProperties);
         return LaunchGame(Game(), request, m_launchState, m_gameProcess);
     };
     s.refreshSkin = [this] {

@@ -15,6 +15,7 @@
 #include "shell/LauncherLook.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShellContext.h"
+#include "shell/WidgetPlacement.h"
 #include "shell/WindowEffects.h"
 #include "shell/WindowMask.h"
 
@@ -22,20 +23,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kAvatarSide = 112;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-template <typename T>
-T* Place(T* widget, const char* name, int x, int y, int w, int h) {
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 // What the version-list worker hands to the window.
 struct VersionsAndAvatar {
@@ -183,12 +170,7 @@ void MainWindow::OnLaunchClicked() {
     LaunchInputs inputs;
     const int index = m_versions->currentIndex();
     inputs.versionId = index >= 0 ? S(m_versions->itemText(index)) : std::string();
-    inputs.javaPath = settings.javaPath;
-    inputs.maxMemoryMb = settings.memory;
-    inputs.jvmOptions = settings.jvm;
-    inputs.windowHeight = settings.high;
-    inputs.windowWidth = settings.wide;
-    inputs.serverAddress = settings.autoJoin;
+    inputs.settings = settings;
 
     RunInBackground(
         this, m_context.workers,

@@ -12,27 +12,11 @@
 #include "shell/Background.h"
 #include "shell/LauncherLook.h"
 #include "shell/ShellContext.h"
+#include "shell/WidgetPlacement.h"
 #include "shell/WindowEffects.h"
 #include "shell/WindowMask.h"
 
 namespace tavrin {
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-template <typename T>
-T* Place(T* widget, const char* name, int x, int y, int w, int h) {
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-}  // namespace
 
 SettingsWindow::SettingsWindow(ShellContext& context, QWidget* owner)
     : LauncherFrame(owner), m_context(context) {

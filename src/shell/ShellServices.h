@@ -15,12 +15,7 @@ namespace tavrin {
 // added from the session by the launch service itself.
 struct LaunchInputs {
     std::string versionId;
-    std::string javaPath;
-    std::string maxMemoryMb;
-    std::string jvmOptions;
-    std::string windowHeight;
-    std::string windowWidth;
-    std::string serverAddress;
+    SettingsValues settings;  // Java path, heap, JVM options, window size, server
 };
 
 // What the windows ask of the rest of the launcher. Start-up binds every entry to the real
