@@ -88,9 +88,47 @@ add_custom_command(
     COMMENT "Demo game: natives jar"
     VERBATIM)
 
+# The modern demo: a start-up module given on the module path, a classpath jar with the
+# natives of Linux as a classifier, and the client jar of its root version.
+set(_demo_boot_src "${CMAKE_CURRENT_LIST_DIR}/src-boot/tavrin.demo.boot")
+set(_demo_boot_sources
+    "${_demo_boot_src}/module-info.java"
+    "${_demo_boot_src}/tavrin/demo/boot/Bootstrap.java")
+set(TAVRIN_DEMO_BOOT_JAR "${_demo_libraries}/demo-bootstrap/1.0/demo-bootstrap-1.0.jar"
+    CACHE INTERNAL "The modern demo's start-up module")
+set(_demo_resources_jar
+    "${_demo_libraries}/demo-resources/1.0/demo-resources-1.0-natives-linux.jar")
+set(_demo_modern_client "${_demo_versions}/tavrin-modern-base/tavrin-modern-base.jar")
+add_custom_command(
+    OUTPUT "${TAVRIN_DEMO_BOOT_JAR}"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${_demo_work}/boot-classes"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_demo_work}/boot-classes"
+    COMMAND "${Java_JAVAC_EXECUTABLE}" ${_demo_javac_flags} -d "${_demo_work}/boot-classes"
+            ${_demo_boot_sources}
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_demo_libraries}/demo-bootstrap/1.0"
+    COMMAND "${Java_JAR_EXECUTABLE}" cf "${TAVRIN_DEMO_BOOT_JAR}" -C "${_demo_work}/boot-classes" .
+    DEPENDS ${_demo_boot_sources}
+    COMMENT "Demo game: start-up module"
+    VERBATIM)
+add_custom_command(
+    OUTPUT "${_demo_resources_jar}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_demo_libraries}/demo-resources/1.0"
+    COMMAND "${Java_JAR_EXECUTABLE}" cf "${_demo_resources_jar}"
+            -C "${CMAKE_CURRENT_LIST_DIR}/resources/natives-linux" .
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/resources/natives-linux/tavrin/demo/natives/linux.txt"
+    COMMENT "Demo game: natives classifier jar"
+    VERBATIM)
+add_custom_command(
+    OUTPUT "${_demo_modern_client}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_demo_versions}/tavrin-modern-base"
+    COMMAND ${CMAKE_COMMAND} -E copy "${TAVRIN_DEMO_CLIENT_JAR}" "${_demo_modern_client}"
+    DEPENDS "${TAVRIN_DEMO_CLIENT_JAR}"
+    VERBATIM)
+
 # The manifests, copied whenever they change.
 set(_demo_manifests)
-foreach(_version IN ITEMS tavrin-demo tavrin-demo-base)
+foreach(_version IN ITEMS tavrin-demo tavrin-demo-base tavrin-modern tavrin-modern-loader
+                          tavrin-modern-base)
     set(_manifest "${_demo_versions}/${_version}/${_version}.json")
     add_custom_command(
         OUTPUT "${_manifest}"
@@ -103,6 +141,7 @@ endforeach()
 
 add_custom_target(tavrin_demo ALL
     DEPENDS "${TAVRIN_DEMO_CLIENT_JAR}" "${TAVRIN_DEMO_LIBRARY_JAR}" "${TAVRIN_DEMO_NATIVES_JAR}"
+            "${TAVRIN_DEMO_BOOT_JAR}" "${_demo_resources_jar}" "${_demo_modern_client}"
             ${_demo_manifests}
     COMMAND ${CMAKE_COMMAND} -E make_directory "${TAVRIN_DEMO_GAME_DIR}/assets"
     COMMENT "Demo game installed in ${TAVRIN_DEMO_GAME_DIR}")

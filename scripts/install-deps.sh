@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-noto-cjk
   libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11
   libx11-dev libxres-dev xvfb xauth x11-xserver-utils x11-utils
-  openjdk-17-jdk-headless liblwjgl-java
+  openjdk-17-jdk-headless liblwjgl-java liblog4j2-java
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 openssl zip unzip

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/encodedstream.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -211,22 +212,45 @@ class DocumentBuilder {
     rapidjson::Document& m_document;
 };
 
-bool ParseInto(rapidjson::Document& document, std::string_view text) {
-    if (text.empty() || text.find('\0') != std::string_view::npos ||
-        NestingDepth(text) > JsonDocument::kMaxDepth) {
+// Why a text failed to parse, and where (a byte offset into the text).
+struct ParseProblem {
+    std::size_t offset = 0;
+    std::string reason;
+};
+
+bool ParseInto(rapidjson::Document& document, std::string_view text,
+               ParseProblem* problem = nullptr) {
+    const auto fail = [&](std::size_t offset, std::string reason) {
+        if (problem != nullptr) {
+            *problem = ParseProblem{offset, std::move(reason)};
+        }
         return false;
+    };
+    if (text.empty()) {
+        return fail(0, "the text is empty");
+    }
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        return fail(nul, "a NUL byte");
+    }
+    if (NestingDepth(text) > JsonDocument::kMaxDepth) {
+        return fail(0, "nested deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels");
     }
     bool parsed = false;
+    rapidjson::ParseResult result;
     auto generate = [&](rapidjson::Document& target) {
         rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
         rapidjson::Reader reader;
         DocumentBuilder builder(target);
-        parsed = !reader.Parse<kParseFlags>(stream, builder).IsError();
+        result = reader.Parse<kParseFlags>(stream, builder);
+        parsed = !result.IsError();
         return parsed;
     };
     document.Populate(generate);
-    return parsed;
+    if (!parsed) {
+        return fail(result.Offset(), rapidjson::GetParseError_En(result.Code()));
+    }
+    return true;
 }
 
 bool IsIntegral(double number) {
@@ -474,13 +498,30 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 bool JsonDocument::Parse(std::string_view text) {
     auto fresh = std::make_unique<Impl>();
-    if (!ParseInto(fresh->document, text) || fresh->document.IsNull()) {
+    ParseProblem problem;
+    const bool parsed = ParseInto(fresh->document, text, &problem);
+    if (!parsed || fresh->document.IsNull()) {
+        if (parsed) {
+            problem = ParseProblem{0, "the value is null"};
+        }
         fresh->document.SetNull();
         m_impl = std::move(fresh);
+        m_parseErrorOffset = problem.offset;
+        m_parseErrorReason = std::move(problem.reason);
         return false;
     }
     m_impl = std::move(fresh);
+    m_parseErrorOffset = 0;
+    m_parseErrorReason.clear();
     return true;
+}
+
+std::size_t JsonDocument::ParseErrorOffset() const {
+    return m_parseErrorOffset;
+}
+
+const std::string& JsonDocument::ParseErrorReason() const {
+    return m_parseErrorReason;
 }
 
 std::string JsonDocument::GetText(std::string_view path, bool asJson) const {
@@ -537,6 +578,19 @@ int JsonDocument::Count(std::string_view path) const {
         return static_cast<int>(value->MemberCount());
     }
     return 0;
+}
+
+std::vector<std::string> JsonDocument::MemberNames(std::string_view path) const {
+    std::vector<std::string> names;
+    const Value* value = m_impl ? m_impl->Find(path).Present() : nullptr;
+    if (value == nullptr || !value->IsObject()) {
+        return names;
+    }
+    names.reserve(value->MemberCount());
+    for (auto member = value->MemberBegin(); member != value->MemberEnd(); ++member) {
+        names.emplace_back(member->name.GetString(), member->name.GetStringLength());
+    }
+    return names;
 }
 
 bool JsonDocument::Exists(std::string_view path) const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -56,10 +58,17 @@ class JsonDocument {
     // or malformed text, text nested deeper than kMaxDepth, or the value null.
     bool Parse(std::string_view text);
 
+    // Where the last Parse failed: the byte offset into the text it was given and what the
+    // parser found wrong there. Offset 0 and an empty reason after a successful Parse.
+    std::size_t ParseErrorOffset() const;
+    const std::string& ParseErrorReason() const;
+
     std::string GetText(std::string_view path, bool asJson = false) const;
     double GetNumber(std::string_view path) const;
     int Count(std::string_view path) const;
     bool Exists(std::string_view path) const;
+    // The member names of the object at `path`, in order; empty for anything else.
+    std::vector<std::string> MemberNames(std::string_view path) const;
     JsonValueType TypeOf(std::string_view path) const;
     std::string ToText() const;
 
@@ -70,6 +79,8 @@ class JsonDocument {
   private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::size_t m_parseErrorOffset = 0;
+    std::string m_parseErrorReason;
 };
 
 }  // namespace tavrin

@@ -5,6 +5,9 @@
 
 #include "common/Text.h"
 #include "launch/Libraries.h"
+#include "launch/Log4jMend.h"
+#include "launch/ModernArguments.h"
+#include "launch/Rules.h"
 #include "launch/SplitCommandLine.h"
 
 namespace tavrin {
@@ -129,6 +132,16 @@ std::string BuildLaunchArguments(const GameContext& context, const LaunchRequest
 
 std::string BuildLaunchArguments(const GameContext& context, const LaunchManifests& manifests,
                                  const LaunchRequest& request, const GameFiles& files) {
+    const Log4jProtection log4j = Log4jProtectionFor(context, manifests);
+    if (manifests.IsModern()) {
+        const std::vector<std::string> arguments = BuildModernArguments(
+            context, manifests, request, HostRuleEnvironment(context.Conventions()), log4j, files);
+        if (arguments.empty()) {
+            return std::string(kLaunchArgumentsFailure);
+        }
+        return JoinArguments(arguments);
+    }
+
     const std::string title = LaunchTitle(request.launcherName);
     const std::string token = OrRandom(request.accessToken);
     const std::string uuid = OrRandom(request.uuid);
@@ -175,9 +188,18 @@ std::string BuildLaunchArguments(const GameContext& context, const LaunchManifes
     text += " ";
     text += " -XX:+UseG1GC -Xmx";
     text += request.maxMemoryMb;
-    text +=
-        "m -Dfml.ignoreInvalidMinecraftCertificates=true -Dfml.ignorePatchDiscrepancies=true "
-        "-Djava.library.path=";
+    text += "m -Dfml.ignoreInvalidMinecraftCertificates=true -Dfml.ignorePatchDiscrepancies=true";
+    // Only a chain whose log4j runs lookups in messages gets these; every other old-form text
+    // stays as it always was.
+    for (const std::string& argument : Log4jArguments(log4j)) {
+        const std::size_t equals = argument.find('=');
+        text += ' ';
+        text += argument.substr(0, equals + 1);
+        text += StartsWith(argument, "-Dlog4j.configurationFile=")
+                    ? QuoteAlways(argument.substr(equals + 1))
+                    : argument.substr(equals + 1);
+    }
+    text += " -Djava.library.path=";
     text += QuoteAlways(context.NativesDirectory());
     text += " -cp ";
     text += classpath;

@@ -38,6 +38,20 @@ int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchS
     if (arguments == kLaunchArgumentsFailure) {
         return kLaunchNoGameArguments;
     }
+    [[maybe_unused]] Result<int> started =
+        StartGame(context, request, request.javaPath, arguments, state, game, files);
+    return game.ProcessId();
+}
+
+Result<int> StartGame(const GameContext& context, const LaunchRequest& request,
+                      const std::string& javaPath, const std::string& arguments, LaunchState& state,
+                      GameProcess& game, const GameFiles& files) {
+    state.SetLogName({});
+    if (request.outputCallback) {
+        state.SetCallback(request.outputCallback);
+    }
+    // The earlier game's output must not reach this launch's log or callback.
+    state.StopReader();
 
     // The reader writes where this machine finds the game directory.
     const GameContext hostContext{files.HostPath(context.gameDirectory), &HostConventions()};
@@ -50,14 +64,15 @@ int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchS
                            hostContext.LaunchLogPath(request.logName));
     }
 
-    std::vector<std::string> argv{java};
+    std::vector<std::string> argv{files.HostPath(javaPath)};
     for (auto& argument : SplitCommandLine(arguments)) {
         argv.push_back(std::move(argument));
     }
-    if (game.Start(argv, hostContext.gameDirectory)) {
+    Result<int> started = game.Start(argv, hostContext.gameDirectory);
+    if (started) {
         state.SetReaderThread(game.ReadOutput(state, hostContext, kOutputReadSize));
     }
-    return game.ProcessId();
+    return started;
 }
 
 }  // namespace tavrin

@@ -35,4 +35,12 @@ inline constexpr std::size_t kOutputReadSize = 4096;
 int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchState& state,
                GameProcess& game, const GameFiles& files = {});
 
+// Steps 4 and 6 to 8 of LaunchGame for an argument text already built: the earlier reader
+// stops, the log header goes on top, the game starts and its reader runs. The request's
+// callback becomes the shared one and its log name the shared one (empty: no log). The
+// result is the process id of the start, or the error that kept it from starting.
+Result<int> StartGame(const GameContext& context, const LaunchRequest& request,
+                      const std::string& javaPath, const std::string& arguments, LaunchState& state,
+                      GameProcess& game, const GameFiles& files = {});
+
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tavrin {
 
@@ -33,6 +34,130 @@ std::string LibraryRelativePath(std::string_view name, const PlatformConventions
     path += version;
     path += ".jar";
     return path;
+}
+
+namespace {
+
+// A piece of a Maven name that may become one level of a path.
+bool SafePathPart(std::string_view part) {
+    return !part.empty() && part != "." && part != ".." &&
+           part.find_first_of("/\\") == std::string_view::npos;
+}
+
+// A relative path from a manifest that stays below the libraries folder.
+bool SafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+        path.find(':') != std::string_view::npos) {
+        return false;
+    }
+    for (const std::string& part : SplitText(path, "/")) {
+        for (const std::string& piece : SplitText(part, "\\")) {
+            if (piece == "..") {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string MavenRelativePath(std::string_view name, const PlatformConventions& conventions) {
+    std::string_view extension = "jar";
+    if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
+        extension = name.substr(at + 1);
+        name = name.substr(0, at);
+    }
+    const std::vector<std::string> parts = SplitText(name, ":");
+    if (parts.size() < 3 || !SafePathPart(extension)) {
+        return {};
+    }
+    for (const std::string& part : parts) {
+        if (!SafePathPart(part)) {
+            return {};
+        }
+    }
+    const char separator = conventions.pathSeparator;
+    std::string path = ReplaceAll(parts[0], ".", std::string(1, separator));
+    path += separator;
+    path += parts[1];
+    path += separator;
+    path += parts[2];
+    path += separator;
+    path += parts[1];
+    path += '-';
+    path += parts[2];
+    if (parts.size() > 3) {
+        path += '-';
+        path += parts[3];
+    }
+    path += '.';
+    path += extension;
+    return path;
+}
+
+std::string LibraryKey(std::string_view name) {
+    if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
+        name = name.substr(0, at);
+    }
+    const std::vector<std::string> parts = SplitText(name, ":");
+    if (parts.size() < 2) {
+        return std::string(name);
+    }
+    std::string key = parts[0] + ":" + parts[1] + ":";
+    if (parts.size() > 3) {
+        key += parts[3];
+    }
+    return key;
+}
+
+std::vector<LibraryEntry> ModernClasspathLibraries(const LaunchManifests& manifests,
+                                                   const RuleEnvironment& environment,
+                                                   const PlatformConventions& conventions) {
+    std::vector<LibraryEntry> entries;
+    std::unordered_set<std::string> keys;
+    std::string path;  // one buffer for the paths of all queries
+    for (std::size_t m = 0; m < manifests.Size(); ++m) {
+        const JsonDocument& doc = manifests.Manifest(m);
+        const int count = doc.Count("libraries");
+        for (int i = 0; i < count; ++i) {
+            const std::string element = "libraries[" + std::to_string(i) + "]";
+            const auto member = [&](std::string_view suffix) -> const std::string& {
+                path.assign(element);
+                path.append(suffix);
+                return path;
+            };
+            if (!RulesAllow(doc, member(".rules"), environment)) {
+                continue;
+            }
+            const bool oldNatives = doc.Exists(member(".natives"));
+            std::string artifactPath = doc.GetText(member(".downloads.artifact.path"));
+            if (oldNatives && artifactPath.empty()) {
+                continue;  // only unpacked, never on the classpath
+            }
+            std::string name = doc.GetText(member(".name"));
+            std::string relativePath;
+            if (!artifactPath.empty()) {
+                if (!SafeRelativePath(artifactPath)) {
+                    continue;
+                }
+                relativePath =
+                    conventions.pathSeparator == '/'
+                        ? std::move(artifactPath)
+                        : ReplaceAll(artifactPath, "/", std::string(1, conventions.pathSeparator));
+            } else {
+                relativePath = MavenRelativePath(name, conventions);
+            }
+            if (relativePath.empty()) {
+                continue;
+            }
+            if (!keys.insert(name.empty() ? relativePath : LibraryKey(name)).second) {
+                continue;
+            }
+            entries.push_back(LibraryEntry{std::move(name), std::move(relativePath)});
+        }
+    }
+    return entries;
 }
 
 std::vector<LibraryEntry> ListManifestLibraries(const JsonDocument& doc,

@@ -7,6 +7,7 @@
 #include "common/JsonDocument.h"
 #include "launch/GameContext.h"
 #include "launch/GameFiles.h"
+#include "launch/Rules.h"
 #include "launch/VersionManifest.h"
 #include "platform/Conventions.h"
 
@@ -28,6 +29,25 @@ std::string LibraryRelativePath(std::string_view name, const PlatformConventions
 // its action is not looked at. Elements whose "name" has fewer than three parts are skipped.
 std::vector<LibraryEntry> ListManifestLibraries(const JsonDocument& doc,
                                                 const PlatformConventions& conventions);
+
+// The Maven path of a library name "group:artifact:version[:classifier][@ext]" below the
+// libraries folder: group (dots turned into separators) / artifact / version /
+// artifact-version[-classifier].ext, ext "jar" unless "@ext" names another. Empty when the
+// name has fewer than three parts or a part that would leave the folder ("..", a separator).
+std::string MavenRelativePath(std::string_view name, const PlatformConventions& conventions);
+
+// "group:artifact:classifier" of a library name: what tells two entries of one library
+// apart regardless of their versions.
+std::string LibraryKey(std::string_view name);
+
+// The classpath libraries of a chain of the modern form, in chain order (selected first),
+// then manifest order: entries whose rules allow them here; a path from
+// "downloads.artifact.path" when present, else from the name; entries with an old
+// "natives" map only through their "downloads.artifact". One entry per LibraryKey: the
+// first met wins, so a child's library replaces the parent's of another version.
+std::vector<LibraryEntry> ModernClasspathLibraries(const LaunchManifests& manifests,
+                                                   const RuleEnvironment& environment,
+                                                   const PlatformConventions& conventions);
 
 // The library paths of the whole chain: chain order, then manifest order. No de-duplication.
 std::vector<std::string> CollectLibraries(const GameContext& context,

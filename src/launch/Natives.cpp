@@ -320,6 +320,11 @@ bool UnpackNativeJar(const std::string& jarPath, const std::string& nativesDirec
 
 NativesReport ExtractNatives(const GameContext& context, const std::string& versionId,
                              const GameFiles& files) {
+    return ExtractNatives(context, LaunchManifests::Load(context, versionId, files), files);
+}
+
+NativesReport ExtractNatives(const GameContext& context, const LaunchManifests& manifests,
+                             const GameFiles& files) {
     NativesReport report;
     const std::string arch = ArchitectureText();
     const std::string natives = files.HostPath(context.NativesDirectory());
@@ -332,7 +337,6 @@ NativesReport ExtractNatives(const GameContext& context, const std::string& vers
         ++report.directoriesCreated;
     }
     const std::string osKey = context.Conventions().nativesOsKey;
-    LaunchManifests manifests = LaunchManifests::Load(context, versionId, files);
     for (std::size_t m = 0; m < manifests.Size(); ++m) {
         const JsonDocument& doc = manifests.Manifest(m);
         int count = doc.Count("libraries");

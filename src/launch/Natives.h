@@ -7,6 +7,7 @@
 
 #include "launch/GameContext.h"
 #include "launch/GameFiles.h"
+#include "launch/VersionManifest.h"
 
 namespace tavrin {
 
@@ -44,12 +45,15 @@ std::string NativeJarPath(const GameContext& context, const std::string& name,
 bool UnpackNativeJar(const std::string& jarPath, const std::string& nativesDirectory,
                      NativesReport& report);
 
-// Unpacks the native-library jars of the version and its parent into the natives folder
+// Unpacks the native-library jars of the version and its parents into the natives folder
 // (<game directory>/$natives, created when missing; only that last level is created). For
 // each library element with a "natives" object, the classifier is the member named by the
 // conventions' nativesOsKey ("linux" here) with "${arch}" replaced by ArchitectureText().
 // Missing jars are skipped. Runs on the launching thread, before the launch.
 NativesReport ExtractNatives(const GameContext& context, const std::string& versionId,
+                             const GameFiles& files = {});
+// The same over a chain already read.
+NativesReport ExtractNatives(const GameContext& context, const LaunchManifests& manifests,
                              const GameFiles& files = {});
 
 }  // namespace tavrin

@@ -29,21 +29,26 @@ LaunchRequest MakeLaunchRequest(const SettingsValues& settings, const std::strin
 Result<PreparedLaunch> PrepareLaunchArguments(const GameContext& context,
                                               const LaunchRequest& request,
                                               const GameFiles& files) {
-    const std::string manifestPath = context.ManifestPath(request.versionId);
-    if (request.versionId.empty() || !files.FileExists(manifestPath)) {
-        return MakeError("unknown version \"" + request.versionId + "\": no manifest file",
-                         manifestPath);
+    Result<LaunchManifests> manifests = LaunchManifests::Resolve(context, request.versionId, files);
+    if (!manifests) {
+        return manifests.GetError();
     }
+    return PrepareLaunchArguments(context, manifests.Value(), request, files);
+}
+
+Result<PreparedLaunch> PrepareLaunchArguments(const GameContext& context,
+                                              const LaunchManifests& manifests,
+                                              const LaunchRequest& request,
+                                              const GameFiles& files) {
     if (request.maxMemoryMb.empty()) {
         return MakeError("the Memory setting (maximum Java heap in megabytes) is empty");
     }
-    const LaunchManifests manifests = LaunchManifests::Load(context, request.versionId, files);
     std::string text = BuildLaunchArguments(context, manifests, request, files);
     if (text == kLaunchArgumentsFailure) {
         return MakeError("version \"" + request.versionId +
                              "\" yields no game arguments (no minecraftArguments or "
                              "arguments.game in its manifests)",
-                         manifestPath);
+                         context.ManifestPath(request.versionId));
     }
     PreparedLaunch prepared;
     prepared.argv = SplitCommandLine(text);

@@ -7,6 +7,7 @@
 #include "launch/GameContext.h"
 #include "launch/GameFiles.h"
 #include "launch/LaunchRequest.h"
+#include "launch/VersionManifest.h"
 #include "settings/LauncherSettings.h"
 
 namespace tavrin {
@@ -29,9 +30,15 @@ struct PreparedLaunch {
 };
 
 // Builds the argument text like BuildLaunchArguments, but says why a launch cannot go on:
-// the version has no manifest file, the request has no heap size (the Memory setting), or
-// the version yields no game arguments. The Java path is not checked here.
+// a manifest of the chain is missing or not JSON, a parent is not installed, the versions
+// inherit in a loop, the request has no heap size (the Memory setting), or the version
+// yields no game arguments. The Java path is not checked here.
 Result<PreparedLaunch> PrepareLaunchArguments(const GameContext& context,
+                                              const LaunchRequest& request,
+                                              const GameFiles& files = {});
+// The same on a chain already resolved.
+Result<PreparedLaunch> PrepareLaunchArguments(const GameContext& context,
+                                              const LaunchManifests& manifests,
                                               const LaunchRequest& request,
                                               const GameFiles& files = {});
 

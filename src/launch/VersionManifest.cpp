@@ -1,5 +1,6 @@
 #include "launch/VersionManifest.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/Encoding.h"
@@ -56,20 +57,70 @@ std::string ManifestGameArguments(const JsonDocument& doc) {
 
 }  // namespace
 
+namespace {
+
+// The manifest's text as the parser takes it: without a byte-order mark, in the narrow
+// encoding. ASCII text is the same in every narrow encoding, so only other text needs the
+// conversion.
+std::string ManifestText(std::string_view text) {
+    if (StartsWith(text, kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return IsAscii(text) ? std::string(text) : Utf8ToAnsi(text);
+}
+
+// "line L, column C" (both from 1, columns in bytes) of a byte offset into `text`.
+std::string LineAndColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+std::string ChainText(const VersionChain& chain, const std::string& last) {
+    std::string text;
+    for (const std::string& id : chain) {
+        text += id;
+        text += " -> ";
+    }
+    return text + last;
+}
+
+}  // namespace
+
 JsonDocument ReadManifest(const GameContext& context, const std::string& versionId,
                           const GameFiles& files) {
     JsonDocument doc;
     const std::optional<std::string> bytes = files.ReadBytes(context.ManifestPath(versionId));
-    std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
-    if (StartsWith(text, kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
+    // Parse fails on empty text, which leaves the document holding nothing.
+    doc.Parse(ManifestText(bytes ? std::string_view(*bytes) : std::string_view()));
+    return doc;
+}
+
+Result<JsonDocument> ReadManifestChecked(const GameContext& context, const std::string& versionId,
+                                         const GameFiles& files) {
+    const std::string path = context.ManifestPath(versionId);
+    const std::optional<std::string> bytes = files.ReadBytes(path);
+    if (!bytes) {
+        return MakeError("unknown version \"" + versionId + "\": no manifest file", path);
     }
-    // Parse fails on empty text, which leaves the document holding nothing. ASCII text is
-    // the same in every narrow encoding, so only other text needs the conversion.
-    if (IsAscii(text)) {
-        doc.Parse(text);
-    } else {
-        doc.Parse(Utf8ToAnsi(text));
+    const std::string text = ManifestText(*bytes);
+    JsonDocument doc;
+    if (!doc.Parse(text)) {
+        return MakeError("the manifest of version \"" + versionId + "\" is not valid JSON at " +
+                             LineAndColumn(text, doc.ParseErrorOffset()) + " (" +
+                             doc.ParseErrorReason() + ")",
+                         path);
+    }
+    if (doc.TypeOf("") != JsonValueType::Object) {
+        return MakeError("the manifest of version \"" + versionId + "\" is not a JSON object",
+                         path);
     }
     return doc;
 }
@@ -86,20 +137,107 @@ VersionChain ChainFromManifest(const std::string& versionId, const JsonDocument&
     return chain;
 }
 
-LaunchManifests LaunchManifests::Load(const GameContext& context, const std::string& versionId,
-                                      const GameFiles& files) {
+template <typename Read>
+Result<LaunchManifests> LaunchManifests::Walk(const std::string& versionId, const Read& read,
+                                              bool strict) {
     LaunchManifests manifests;
-    manifests.m_documents.push_back(ReadManifest(context, versionId, files));
-    manifests.m_chain = ChainFromManifest(versionId, manifests.m_documents.front());
-    for (std::size_t i = 1; i < manifests.m_chain.size(); ++i) {
-        manifests.m_documents.push_back(ReadManifest(context, manifests.m_chain[i], files));
+    std::string next = versionId;
+    while (!next.empty()) {
+        if (std::find(manifests.m_chain.begin(), manifests.m_chain.end(), next) !=
+                manifests.m_chain.end() ||
+            manifests.m_chain.size() >= kMaxChainLength) {
+            if (strict) {
+                return MakeError("versions inherit from each other in a loop: " +
+                                 ChainText(manifests.m_chain, next));
+            }
+            break;
+        }
+        Result<JsonDocument> doc = read(next);
+        if (!doc) {
+            if (strict && !manifests.m_chain.empty() &&
+                StartsWith(doc.GetError().message, "unknown version")) {
+                return MakeError("version \"" + manifests.m_chain.back() + "\" inherits from \"" +
+                                     next + "\", which is not installed",
+                                 doc.GetError().context);
+            }
+            if (strict) {
+                return doc.GetError();
+            }
+            // Read leniently: the version stays in the chain and its manifest holds nothing.
+            manifests.m_chain.push_back(next);
+            manifests.m_documents.emplace_back();
+            manifests.m_documents.back().Parse({});
+            break;
+        }
+        manifests.m_chain.push_back(next);
+        manifests.m_documents.push_back(std::move(doc).Value());
+        next = manifests.m_documents.back().GetText("inheritsFrom");
     }
     return manifests;
 }
 
+Result<LaunchManifests> LaunchManifests::Resolve(const GameContext& context,
+                                                 const std::string& versionId,
+                                                 const GameFiles& files) {
+    if (versionId.empty()) {
+        return MakeError("no version given");
+    }
+    return Walk(
+        versionId, [&](const std::string& id) { return ReadManifestChecked(context, id, files); },
+        true);
+}
+
+LaunchManifests LaunchManifests::Load(const GameContext& context, const std::string& versionId,
+                                      const GameFiles& files) {
+    Result<LaunchManifests> walked = Walk(
+        versionId,
+        [&](const std::string& id) -> Result<JsonDocument> {
+            JsonDocument doc = ReadManifest(context, id, files);
+            if (doc.TypeOf("") == JsonValueType::Nothing) {
+                return MakeError("unreadable");
+            }
+            return doc;
+        },
+        false);
+    return std::move(walked).Value();
+}
+
+bool LaunchManifests::IsModern() const {
+    for (const JsonDocument& doc : m_documents) {
+        if (doc.Exists("arguments.jvm")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string LaunchManifests::Nearest(std::string_view path) const {
+    for (const JsonDocument& doc : m_documents) {
+        std::string text = doc.GetText(path);
+        if (!text.empty()) {
+            return text;
+        }
+    }
+    return {};
+}
+
+std::size_t LaunchManifests::NearestHaving(std::string_view path) const {
+    for (std::size_t i = 0; i < m_documents.size(); ++i) {
+        if (m_documents[i].Exists(path)) {
+            return i;
+        }
+    }
+    return m_documents.size();
+}
+
+std::string LaunchManifests::ClientJarId() const {
+    std::string jar = Nearest("jar");
+    return jar.empty() ? m_chain.back() : jar;
+}
+
 VersionChain ResolveVersionChain(const GameContext& context, const std::string& versionId,
                                  const GameFiles& files) {
-    return ChainFromManifest(versionId, ReadManifest(context, versionId, files));
+    return LaunchManifests::Load(context, versionId, files).Chain();
 }
 
 std::string MergeGameArguments(const LaunchManifests& manifests) {
@@ -116,15 +254,26 @@ std::string MergeGameArguments(const GameContext& context, const std::string& ve
 }
 
 std::string AssetIndexName(const LaunchManifests& manifests) {
-    std::string assets = manifests.Selected().GetText("assets");
-    if (assets.empty() && manifests.Size() > 1) {
-        assets = manifests.Manifest(1).GetText("assets");
-    }
-    return assets;
+    return manifests.Nearest("assets");
 }
 
 std::string MainClass(const LaunchManifests& manifests) {
-    return manifests.Selected().GetText("mainClass");
+    return manifests.Nearest("mainClass");
+}
+
+int RequiredJavaMajor(const LaunchManifests& manifests) {
+    const std::size_t at = manifests.NearestHaving("javaVersion.majorVersion");
+    if (at == manifests.Size()) {
+        return 0;
+    }
+    const double major = manifests.Manifest(at).GetNumber("javaVersion.majorVersion");
+    return major >= 1 && major < 1000 ? static_cast<int>(major) : 0;
+}
+
+std::string LoggingClient(const LaunchManifests& manifests) {
+    const std::size_t at = manifests.NearestHaving("logging.client");
+    return at == manifests.Size() ? std::string()
+                                  : manifests.Manifest(at).GetText("logging.client", true);
 }
 
 }  // namespace tavrin

@@ -5,6 +5,9 @@ target_sources(tavrin_launch PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Libraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SplitCommandLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LaunchArguments.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Rules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ModernArguments.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Log4jMend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrepareLaunch.cpp
 )
 # The launch request is filled from the settings record.

@@ -13,3 +13,5 @@ target_link_libraries(tavrin_launch PRIVATE PkgConfig::TAVRIN_LIBZIP PkgConfig::
 
 # The launch driver.
 target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LaunchDriver.cpp)
+# The one launch road both front ends take.
+target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LaunchRoad.cpp)

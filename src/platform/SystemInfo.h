@@ -10,4 +10,8 @@ bool IsSystem64Bit();
 // "64" or "32": the architecture text that replaces "${arch}" in native classifiers.
 std::string ArchitectureText();
 
+// The operating system's version as Java reports it in "os.version": the kernel release
+// ("6.1.0-18-amd64") here. Empty when it cannot be read.
+std::string OperatingSystemVersion();
+
 }  // namespace tavrin

@@ -9,8 +9,7 @@
 #include "account/AccountLogin.h"
 #include "account/RememberedPassword.h"
 #include "account/ServiceEndpoints.h"
-#include "launch/LaunchDriver.h"
-#include "launch/Natives.h"
+#include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "launch/Retitle.h"
 #include "platform/SystemInfo.h"
@@ -98,17 +97,23 @@ ShellServices AppGlobals::Services() {
         (void)AuthenticateAccount(eMail, password, AuthenticateUrl(m_file), m_session, transport);
         return m_session.Snapshot().playerName;
     };
-    s.extractNatives = [this](const std::string& versionId) {
-        (void)ExtractNatives(Game(), versionId);
-    };
-    s.launchGame = [this](const LaunchInputs& inputs) {
+    s.runLaunch = [this](const LaunchInputs& inputs,
+                         const LaunchProgress& progress) -> Result<int> {
         // One launch at a time uses the game process and the shared launch state.
         std::lock_guard lock(m_launchMutex);
         const LaunchSessionValues session = m_session.Snapshot();
         const LaunchRequest request =
             MakeLaunchRequest(inputs.settings, inputs.versionId, session.playerName,
                               session.accessToken, session.uuid, session.userProperties);
-        return LaunchGame(Game(), request, m_launchState, m_gameProcess);
+        LaunchRoadOptions options;
+        options.progress = progress;
+        options.nativesVersionId = inputs.nativesVersionId;
+        Result<LaunchStarted> started =
+            RunLaunchRoad(Game(), request, options, m_launchState, m_gameProcess);
+        if (!started) {
+            return started.GetError();
+        }
+        return started.Value().processId;
     };
     s.refreshSkin = [this] {
         const LaunchSessionValues session = m_session.Snapshot();

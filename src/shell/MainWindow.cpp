@@ -1,12 +1,16 @@
 #include "shell/MainWindow.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+
+#include <future>
+#include <memory>
 
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
@@ -170,6 +174,9 @@ void MainWindow::OnLaunchClicked() {
     LaunchInputs inputs;
     const int index = m_versions->currentIndex();
     inputs.versionId = index >= 0 ? S(m_versions->itemText(index)) : std::string();
+    // The natives are those of the version named in the list's text field (the launch itself
+    // takes the selected entry; the two differ only when the player typed over the selection).
+    inputs.nativesVersionId = versionText;
     inputs.settings = settings;
 
     RunInBackground(
@@ -177,42 +184,70 @@ void MainWindow::OnLaunchClicked() {
         [authenticate = services.authenticate, eMail, password]() {
             return authenticate(eMail, password);
         },
-        [this, inputs, versionText](const std::string& playerName) {
+        [this, inputs](const std::string& playerName) {
             ShowTitle(QString::fromUtf8(kCaption) + " - " + Q(playerName) + "已登录");
-            QTimer::singleShot(
-                kLoggedInWaitMs, Qt::PreciseTimer, this,
-                [this, inputs, versionText] { LaunchStepNatives(inputs, versionText); });
+            QTimer::singleShot(kLoggedInWaitMs, Qt::PreciseTimer, this,
+                               [this, inputs] { LaunchStepRoad(inputs); });
         });
 }
 
 // The waits use precise timers: a coarse one may end up to 5% early, and each status title
 // is meant to stay up for its whole wait.
-void MainWindow::LaunchStepNatives(const LaunchInputs& inputs, const std::string& versionText) {
-    // The natives of the version named in the list's text field (the launch itself takes the
-    // selected entry; the two differ only when the player typed over the selection).
-    RunInBackground(
-        this, m_context.workers,
-        [extract = m_context.services.extractNatives, versionText] { extract(versionText); },
-        [this, inputs] {
-            ShowTitle(QString::fromUtf8(kCaption) + " - 正在解压Native");
-            QTimer::singleShot(kNativesWaitMs, Qt::PreciseTimer, this,
-                               [this, inputs] { LaunchStepStart(inputs); });
-        });
-}
-
-void MainWindow::LaunchStepStart(const LaunchInputs& inputs) {
-    const ShellServices& services = m_context.services;
+void MainWindow::LaunchStepRoad(const LaunchInputs& inputs) {
+    // Runs on the worker after each step of the road and holds it until the window has shown
+    // the step's title for its wait. When the window goes away meanwhile, the launch stops.
+    const LaunchProgress progress =
+        [window = QPointer<MainWindow>(this)](const LaunchStepReport& report) {
+            QString title = QString::fromUtf8(kCaption) + " - ";
+            if (report.step == LaunchStep::NativesExtracted) {
+                title += QStringLiteral("正在解压Native");
+            } else if (!report.java.note.empty()) {
+                title += Q(report.java.note);
+            } else {
+                return true;
+            }
+            auto shown = std::make_shared<std::promise<bool>>();
+            std::future<bool> held = shown->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [window, title, shown] {
+                    if (!window) {
+                        shown->set_value(false);
+                        return;
+                    }
+                    window->ShowTitle(title);
+                    QTimer::singleShot(kNativesWaitMs, Qt::PreciseTimer, window.data(),
+                                       [shown] { shown->set_value(true); });
+                },
+                Qt::QueuedConnection);
+            try {
+                return held.get();
+            } catch (const std::future_error&) {
+                return false;  // the window went away before the wait ended
+            }
+        };
     // The skin is fetched beside the game's start; the later of it and the start-up worker
     // decides the head shown.
-    RunInBackground(this, m_context.workers, services.refreshSkin,
+    RunInBackground(this, m_context.workers, m_context.services.refreshSkin,
                     [this](const QByteArray& avatar) { ShowAvatar(avatar); });
     RunInBackground(
-        this, m_context.workers, [launch = services.launchGame, inputs] { return launch(inputs); },
-        [this](int gamePid) {
-            ShowTitle(QString::fromUtf8(kCaption) + " - 正在启动游戏");
-            QTimer::singleShot(kStartingWaitMs, Qt::PreciseTimer, this,
-                               [this, gamePid] { LaunchStepsDone(gamePid); });
-        });
+        this, m_context.workers,
+        [run = m_context.services.runLaunch, inputs, progress] { return run(inputs, progress); },
+        [this](const Result<int>& started) { LaunchStepStarted(started); });
+}
+
+void MainWindow::LaunchStepStarted(const Result<int>& started) {
+    if (!started) {
+        ShowTitle(QString::fromUtf8(kCaption));
+        m_launchRunning = false;
+        ShowNotice(this, QMessageBox::Warning, QString::fromUtf8(kNoticeTitle),
+                   QString::fromUtf8(kLaunchFailed) + "\n" + Q(started.GetError().Describe()));
+        emit LaunchStepsFinished();
+        return;
+    }
+    ShowTitle(QString::fromUtf8(kCaption) + " - 正在启动游戏");
+    QTimer::singleShot(kStartingWaitMs, Qt::PreciseTimer, this,
+                       [this, gamePid = started.Value()] { LaunchStepsDone(gamePid); });
 }
 
 void MainWindow::LaunchStepsDone(int gamePid) {

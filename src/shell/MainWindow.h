@@ -37,6 +37,8 @@ class MainWindow : public LauncherFrame {
     static constexpr const char* kNoVersions = "没有找到您的Minecraft。";
     static constexpr const char* kIncomplete = "请您先检查您的启动信息是否完整!";
     static constexpr const char* kNoticeTitle = "提示";
+    // Shown above the reason when a version cannot be started.
+    static constexpr const char* kLaunchFailed = "游戏没有启动，原因如下：";
     static constexpr int kLoggedInWaitMs = 1000;
     static constexpr int kNativesWaitMs = 1000;
     static constexpr int kStartingWaitMs = 2000;
@@ -69,9 +71,10 @@ class MainWindow : public LauncherFrame {
     void BuildControls();
     void ShowTitle(const QString& title);
     void ShowAvatar(const QByteArray& picture);
-    // The steps of one launch after the login, each started by the one before.
-    void LaunchStepNatives(const LaunchInputs& inputs, const std::string& versionText);
-    void LaunchStepStart(const LaunchInputs& inputs);
+    // The steps of one launch after the login: the launch road on a worker, whose steps wait
+    // for their titles, then the start's title and its wait.
+    void LaunchStepRoad(const LaunchInputs& inputs);
+    void LaunchStepStarted(const Result<int>& started);
     void LaunchStepsDone(int gamePid);
 
     ShellContext& m_context;

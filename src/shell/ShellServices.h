@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
+#include "launch/LaunchRoad.h"
 #include "settings/LauncherSettings.h"
 
 namespace tavrin {
@@ -15,7 +17,8 @@ namespace tavrin {
 // added from the session by the launch service itself.
 struct LaunchInputs {
     std::string versionId;
-    SettingsValues settings;  // Java path, heap, JVM options, window size, server
+    std::string nativesVersionId;  // the version named in the list's text field
+    SettingsValues settings;       // Java path, heap, JVM options, window size, server
 };
 
 // What the windows ask of the rest of the launcher. Start-up binds every entry to the real
@@ -45,9 +48,11 @@ struct ShellServices {
 
     // One launch (worker): log in and return the session's player name afterwards.
     std::function<std::string(const std::string& eMail, const std::string& password)> authenticate;
-    std::function<void(const std::string& versionId)> extractNatives;
-    // Starts the game; returns its process id, or 0 or a negative code when it did not start.
-    std::function<int(const LaunchInputs& inputs)> launchGame;
+    // The launch road after the login: chain, Java runtime, natives, start. `progress` hears
+    // of each step on the worker and may hold it (returning false stops the launch). The
+    // result is the game's process id, or why nothing started.
+    std::function<Result<int>(const LaunchInputs& inputs, const LaunchProgress& progress)>
+        runLaunch;
     // Fetches the skin of the session's player, caches it, remembers the player and returns
     // the head drawn from it (PNG bytes, 112 x 112).
     std::function<QByteArray()> refreshSkin;

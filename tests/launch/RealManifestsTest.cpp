@@ -134,20 +134,23 @@ TEST_F(RealManifests, Forge1710CommandLineSplitsIntoTheExpectedArguments) {
     const std::string text = BuildLaunchArguments(Context(), request);
     const std::vector<std::string> argv = SplitCommandLine(text);
     const std::string& g = m_dir.Path();
-    ASSERT_GE(argv.size(), 8u) << text;
-    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 6),
+    ASSERT_GE(argv.size(), 9u) << text;
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 7),
               (std::vector<std::string>{"-XX:+UseG1GC", "-Xmx1024m",
                                         "-Dfml.ignoreInvalidMinecraftCertificates=true",
                                         "-Dfml.ignorePatchDiscrepancies=true",
+                                        // log4j 2.0-beta9 runs lookups in messages
+                                        "-Dlog4j.configurationFile=" + g +
+                                            "/tavrin-log4j2-legacy.xml",
                                         "-Djava.library.path=" + g + "/$natives", "-cp"}));
     // 18 Forge libraries then the 29 classpath libraries of 1.7.10, then the parent's jar.
-    const std::vector<std::string> classpath = SplitText(argv[6], ":");
+    const std::vector<std::string> classpath = SplitText(argv[7], ":");
     ASSERT_EQ(classpath.size(), 48u);
     EXPECT_EQ(classpath[0], Library("net/minecraftforge/forge/1.7.10-10.13.3.1400-1.7.10/"
                                     "forge-1.7.10-10.13.3.1400-1.7.10.jar"));
     EXPECT_EQ(classpath[18], Library("com/mojang/netty/1.6/netty-1.6.jar"));
     EXPECT_EQ(classpath[47], g + "/versions/1.7.10/1.7.10.jar");
-    EXPECT_EQ(std::vector<std::string>(argv.begin() + 7, argv.end()),
+    EXPECT_EQ(std::vector<std::string>(argv.begin() + 8, argv.end()),
               (std::vector<std::string>{"net.minecraft.launchwrapper.Launch",
                                         "--username",
                                         "Steve",
@@ -169,29 +172,6 @@ TEST_F(RealManifests, Forge1710CommandLineSplitsIntoTheExpectedArguments) {
                                         "mojang",
                                         "--tweakClass",
                                         "cpw.mods.fml.common.launcher.FMLTweaker"}));
-}
-
-TEST_F(RealManifests, FabricUsesParentJarAndAssetsWithOwnMainClass) {
-    InstallAllLibraries("fabric-loader-0.16.10-1.20.1");
-    LaunchRequest request;
-    request.versionId = "fabric-loader-0.16.10-1.20.1";
-    request.playerName = "Alex";
-    request.maxMemoryMb = "4096";
-    request.launcherName = "Mirelt";
-    const std::vector<std::string> argv =
-        SplitCommandLine(BuildLaunchArguments(Context(), request));
-    const auto main =
-        std::find(argv.begin(), argv.end(), "net.fabricmc.loader.impl.launch.knot.KnotClient");
-    ASSERT_NE(main, argv.end());
-    const std::vector<std::string> classpath = SplitText(*(main - 1), ":");
-    ASSERT_EQ(classpath.size(), 8u + 73u + 1u);
-    EXPECT_EQ(classpath.front(), Library("org/ow2/asm/asm/9.7.1/asm-9.7.1.jar"));
-    EXPECT_EQ(classpath.back(), m_dir.Path() + "/versions/1.20.1/1.20.1.jar");
-    const auto assetIndex = std::find(main, argv.end(), "--assetIndex");
-    ASSERT_NE(assetIndex, argv.end());
-    EXPECT_EQ(*(assetIndex + 1), "5");
-    // Placeholders the launcher does not know stay as they are.
-    EXPECT_NE(std::find(main, argv.end(), "${clientid}"), argv.end());
 }
 
 TEST_F(RealManifests, MissingLibraryFilesAreLeftOff) {

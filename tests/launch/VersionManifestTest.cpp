@@ -92,7 +92,7 @@ struct ChainCase {
 
 class ResolveVersionChainCases : public ::testing::TestWithParam<ChainCase> {};
 
-TEST_P(ResolveVersionChainCases, FollowsOneParentAtMost) {
+TEST_P(ResolveVersionChainCases, FollowsEveryParent) {
     TemporaryDirectory dir;
     WriteManifest(dir.Path(), "v", GetParam().selected);
     WriteManifest(dir.Path(), "p", R"({"inheritsFrom":"g","minecraftArguments":"--p 1"})");
@@ -104,20 +104,90 @@ TEST_P(ResolveVersionChainCases, FollowsOneParentAtMost) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ResolveVersionChainCases,
     ::testing::Values(ChainCase{"NoParent", R"({"id":"v"})", {"v"}},
-                      ChainCase{"Parent", R"({"inheritsFrom":"p"})", {"v", "p"}},
+                      ChainCase{"ParentAndGrandparent", R"({"inheritsFrom":"p"})", {"v", "p", "g"}},
                       ChainCase{"EmptyInheritsFrom", R"({"inheritsFrom":""})", {"v"}},
                       ChainCase{"NullInheritsFrom", R"({"inheritsFrom":null})", {"v"}},
                       ChainCase{"MissingParentStays", R"({"inheritsFrom":"gone"})", {"v", "gone"}},
-                      ChainCase{"Malformed", R"({"inheritsFrom":"p")", {"v"}}),
+                      ChainCase{"Malformed", R"({"inheritsFrom":"p")", {"v"}},
+                      ChainCase{"LoopEndsTheWalk", R"({"inheritsFrom":"v"})", {"v"}}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
-TEST(ResolveVersionChain, ChainOfThreeReadsOnlyTwo) {
+TEST(ResolveVersionChain, ChainOfThreeMergesParentWordsAfterTheChilds) {
     TemporaryDirectory dir;
     WriteManifest(dir.Path(), "v", R"({"inheritsFrom":"p","minecraftArguments":"--v 1"})");
     WriteManifest(dir.Path(), "p", R"({"inheritsFrom":"g","minecraftArguments":"--p 2"})");
     WriteManifest(dir.Path(), "g", R"({"minecraftArguments":"--g 3"})");
-    EXPECT_EQ(ResolveVersionChain(LinuxContext(dir), "v"), (VersionChain{"v", "p"}));
-    EXPECT_EQ(MergeGameArguments(LinuxContext(dir), "v"), "--v 1 --p 2");
+    EXPECT_EQ(ResolveVersionChain(LinuxContext(dir), "v"), (VersionChain{"v", "p", "g"}));
+    EXPECT_EQ(MergeGameArguments(LinuxContext(dir), "v"), "--v 1 --p 2 --g 3");
+}
+
+// A chain that cannot be launched says which version and file, and where.
+struct ChainErrorCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> manifests;  // id, text
+    std::vector<std::string> expectedPieces;
+};
+
+class ResolveChainErrors : public ::testing::TestWithParam<ChainErrorCase> {};
+
+TEST_P(ResolveChainErrors, NameTheCause) {
+    TemporaryDirectory dir;
+    for (const auto& [id, text] : GetParam().manifests) {
+        WriteManifest(dir.Path(), id, text);
+    }
+    const Result<LaunchManifests> resolved = LaunchManifests::Resolve(LinuxContext(dir), "v");
+    ASSERT_FALSE(resolved.Ok());
+    const std::string said = resolved.GetError().Describe();
+    for (const std::string& piece : GetParam().expectedPieces) {
+        EXPECT_NE(said.find(piece), std::string::npos) << piece << " not in: " << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResolveChainErrors,
+    ::testing::Values(
+        ChainErrorCase{"SelectedMissing", {}, {"unknown version \"v\"", "versions/v/v.json"}},
+        ChainErrorCase{"BrokenJsonNamesLineAndColumn",
+                       {{"v", "{\n  \"id\": \"v\",\n  \"mainClass\": \"M\"\n  \"x\": 1\n}"}},
+                       {"version \"v\"", "not valid JSON at line 4, column 3", "v/v.json"}},
+        ChainErrorCase{"BrokenParent",
+                       {{"v", R"({"inheritsFrom":"p"})"}, {"p", R"({"id":"p",})"}},
+                       {"version \"p\"", "not valid JSON at line 1, column 11", "p/p.json"}},
+        ChainErrorCase{"ParentNotInstalled",
+                       {{"v", R"({"inheritsFrom":"p"})"}, {"p", R"({"inheritsFrom":"gone"})"}},
+                       {"version \"p\" inherits from \"gone\", which is not installed",
+                        "versions/gone/gone.json"}},
+        ChainErrorCase{"LoopNamesItsVersions",
+                       {{"v", R"({"inheritsFrom":"p"})"},
+                        {"p", R"({"inheritsFrom":"q"})"},
+                        {"q", R"({"inheritsFrom":"p"})"}},
+                       {"loop", "v -> p -> q -> p"}},
+        ChainErrorCase{"SelfLoop", {{"v", R"({"inheritsFrom":"v"})"}}, {"loop", "v -> v"}},
+        ChainErrorCase{"NotAnObject", {{"v", "[1, 2]"}}, {"not a JSON object"}}),
+    [](const ::testing::TestParamInfo<ChainErrorCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(ResolveVersionChain, ModernValuesComeFromTheNearestManifest) {
+    TemporaryDirectory dir;
+    WriteManifest(dir.Path(), "v", R"({"inheritsFrom":"p","logging":{}})");
+    WriteManifest(dir.Path(), "p",
+                  R"({"inheritsFrom":"g","mainClass":"Loader","javaVersion":{"majorVersion":17},)"
+                  R"("arguments":{"jvm":["-Dp"]}})");
+    WriteManifest(dir.Path(), "g",
+                  R"({"mainClass":"Vanilla","type":"release","jar":"g",)"
+                  R"("javaVersion":{"majorVersion":8},"logging":{"client":{"argument":"x"}}})");
+    const Result<LaunchManifests> resolved = LaunchManifests::Resolve(LinuxContext(dir), "v");
+    ASSERT_TRUE(resolved.Ok()) << resolved.GetError().Describe();
+    const LaunchManifests& chain = resolved.Value();
+    EXPECT_EQ(chain.Chain(), (VersionChain{"v", "p", "g"}));
+    EXPECT_TRUE(chain.IsModern());
+    EXPECT_EQ(MainClass(chain), "Loader");
+    EXPECT_EQ(RequiredJavaMajor(chain), 17);
+    EXPECT_EQ(chain.Nearest("type"), "release");
+    EXPECT_EQ(chain.ClientJarId(), "g");
+    // A loader's empty logging block does not hide the root's.
+    EXPECT_EQ(LoggingClient(chain), R"({"argument":"x"})");
 }
 
 TEST(ReadManifest, MissingFileGivesDocumentThatHoldsNothing) {
@@ -176,7 +246,7 @@ struct AssetsCase {
 
 class SelectedValuesCases : public ::testing::TestWithParam<AssetsCase> {};
 
-TEST_P(SelectedValuesCases, AssetsFallBackToParentMainClassDoesNot) {
+TEST_P(SelectedValuesCases, AssetsAndMainClassFromTheNearestManifest) {
     TemporaryDirectory dir;
     WriteManifest(dir.Path(), "v", GetParam().selected);
     WriteManifest(dir.Path(), "p", R"({"assets":"1.12","mainClass":"ParentMain"})");
@@ -190,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AssetsCase{"OwnValues", R"({"inheritsFrom":"p","assets":"5","mainClass":"M"})", "5", "M"},
         AssetsCase{"ParentAssets", R"({"inheritsFrom":"p","mainClass":"M"})", "1.12", "M"},
-        AssetsCase{"EmptyAssetsFallBack", R"({"inheritsFrom":"p","assets":""})", "1.12", ""},
+        AssetsCase{"EmptyValuesFallBack", R"({"inheritsFrom":"p","assets":""})", "1.12",
+                   "ParentMain"},
         AssetsCase{"NoParentNoAssets", R"({"mainClass":"M"})", "", "M"}),
     [](const ::testing::TestParamInfo<AssetsCase>& info) { return std::string(info.param.name); });
 

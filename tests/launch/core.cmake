@@ -5,6 +5,7 @@ tavrin_add_test(test_launch_core
         ${CMAKE_CURRENT_LIST_DIR}/LibrariesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchArgumentsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RealManifestsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ModernVersionsTest.cpp
     LIBS tavrin_launch)
 
 # The --print-command front end, run as a process from a copy of the built launcher.

@@ -90,7 +90,7 @@ TEST(LaunchFromMainWindow, LogsInShowsTheTitlesStartsTheGameDrawsTheHeadAndKeeps
     auto* versions = main->findChild<QComboBox*>(QStringLiteral("组合框_版本"));
     ASSERT_TRUE(WaitFor([&] {
         install.SettleWorkers();
-        return versions->count() == 2;
+        return versions->count() == 5;
     }));
     versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-demo")));
     ASSERT_EQ(versions->currentText(), QStringLiteral("tavrin-demo"));

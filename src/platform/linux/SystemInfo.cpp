@@ -21,4 +21,12 @@ std::string ArchitectureText() {
     return IsSystem64Bit() ? "64" : "32";
 }
 
+std::string OperatingSystemVersion() {
+    utsname names{};
+    if (uname(&names) != 0) {
+        return {};
+    }
+    return names.release;
+}
+
 }  // namespace tavrin

@@ -56,6 +56,15 @@ public final class DemoGame {
         } else {
             out.println("server: none");
         }
+        if (options.containsKey("--quickPlayMultiplayer")) {
+            out.println("quick play: " + value(options, "--quickPlayMultiplayer"));
+        }
+        String brand = System.getProperty("minecraft.launcher.brand");
+        if (brand != null) {
+            out.println("launcher brand: " + brand + " "
+                    + System.getProperty("minecraft.launcher.version", ""));
+        }
+        out.println("natives resource: " + nativesResource());
         out.println("library class: " + libraryState());
         out.println("native library: " + nativeState());
         out.println("working directory: " + new File("").getAbsolutePath());
@@ -78,6 +87,19 @@ public final class DemoGame {
     private static String value(Map<String, String> options, String name) {
         String text = options.get(name);
         return text == null ? "(none)" : text;
+    }
+
+    // A modern version's natives come as a library jar of their own on the classpath.
+    private static String nativesResource() {
+        try (java.io.InputStream in = DemoGame.class.getClassLoader()
+                .getResourceAsStream("tavrin/demo/natives/linux.txt")) {
+            if (in == null) {
+                return "missing";
+            }
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8).trim();
+        } catch (java.io.IOException e) {
+            return "unreadable (" + e + ")";
+        }
     }
 
     private static String libraryState() {
