@@ -1,5 +1,6 @@
-// Preparing one launch: version id to argument text, on the real 1.20.1 Forge chain with
-// every library file present. Also the whole --print-command process, start to exit.
+// Preparing one launch: version id to argument text, on the real 1.20.1 Forge chain (the
+// modern form) and the 1.12.2 Forge chain (the old form) with every library file present.
+// Also the whole --print-command process, start to exit.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "launch/LaunchArguments.h"
 #include "launch/Libraries.h"
 #include "launch/PrepareLaunch.h"
+#include "launch/Rules.h"
 #include "launch/VersionManifest.h"
 
 extern char** environ;
@@ -25,6 +27,8 @@ namespace {
 
 constexpr const char* kVersion = "1.20.1-forge-47.3.22";
 constexpr const char* kParent = "1.20.1";
+constexpr const char* kOldVersion = "1.12.2-forge1.12.2-14.23.5.2815";
+constexpr const char* kOldParent = "1.12.2";
 
 // A program directory with a copy of the launcher, its settings file and a game directory
 // holding the two manifests and an empty file for every library; removed at exit.
@@ -40,14 +44,21 @@ class PreparedGame {
         m_program = m_root + "/tavrin-launcher";
         m_context.gameDirectory = m_root + "/.minecraft";
         const std::filesystem::path data = std::filesystem::path(TAVRIN_BENCH_DATA) / "manifests";
-        for (const char* id : {kVersion, kParent}) {
+        for (const char* id : {kVersion, kParent, kOldVersion, kOldParent}) {
             const std::filesystem::path target =
                 std::filesystem::path(m_context.gameDirectory) / "versions" / id;
             std::filesystem::create_directories(target);
             std::filesystem::copy_file(data / id / (std::string(id) + ".json"),
                                        target / (std::string(id) + ".json"));
         }
-        for (const std::string& path : tavrin::CollectLibraries(m_context, kVersion)) {
+        std::vector<std::string> paths = tavrin::CollectLibraries(m_context, kOldVersion);
+        const tavrin::LaunchManifests modern = tavrin::LaunchManifests::Load(m_context, kVersion);
+        for (const auto& entry : tavrin::ModernClasspathLibraries(
+                 modern, tavrin::HostRuleEnvironment(tavrin::LinuxConventions()),
+                 tavrin::LinuxConventions())) {
+            paths.push_back(m_context.LibrariesDirectory() + "/" + entry.relativePath);
+        }
+        for (const std::string& path : paths) {
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             std::ofstream(path).put('\0');
         }
@@ -64,7 +75,7 @@ class PreparedGame {
     const tavrin::GameContext& Context() const { return m_context; }
     const std::string& Program() const { return m_program; }
 
-    tavrin::LaunchRequest Request() const {
+    tavrin::LaunchRequest Request(const char* versionId = kVersion) const {
         tavrin::SettingsValues settings;
         settings.javaPath = "/usr/bin/java";
         settings.memory = "4096";
@@ -72,7 +83,7 @@ class PreparedGame {
         settings.high = "480";
         settings.wide = "854";
         settings.autoJoin = "192.0.2.7:25565";
-        return tavrin::MakeLaunchRequest(settings, kVersion, "Steve", "", "", "");
+        return tavrin::MakeLaunchRequest(settings, versionId, "Steve", "", "", "");
     }
 
   private:
@@ -88,8 +99,10 @@ PreparedGame& Game() {
 
 // Everything from the version id: read both manifests, merge, collect and check the
 // libraries, fill the template, split the text.
+// Argument 0: the modern 1.20.1 Forge chain; 1: the old-form 1.12.2 Forge chain.
 void BM_PrepareLaunch(benchmark::State& state) {
-    const tavrin::LaunchRequest request = Game().Request();
+    const tavrin::LaunchRequest request =
+        Game().Request(state.range(0) == 0 ? kVersion : kOldVersion);
     for (auto _ : state) {
         auto prepared = tavrin::PrepareLaunchArguments(Game().Context(), request);
         if (!prepared.Ok()) {
@@ -99,12 +112,13 @@ void BM_PrepareLaunch(benchmark::State& state) {
         benchmark::DoNotOptimize(prepared.Value().text.data());
     }
 }
-BENCHMARK(BM_PrepareLaunch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareLaunch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same with the manifests already read and parsed: what the file checks and the text
 // assembly cost.
 void BM_BuildFromLoadedManifests(benchmark::State& state) {
-    const tavrin::LaunchRequest request = Game().Request();
+    const tavrin::LaunchRequest request =
+        Game().Request(state.range(0) == 0 ? kVersion : kOldVersion);
     const tavrin::LaunchManifests manifests =
         tavrin::LaunchManifests::Load(Game().Context(), request.versionId);
     for (auto _ : state) {
@@ -112,7 +126,7 @@ void BM_BuildFromLoadedManifests(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     }
 }
-BENCHMARK(BM_BuildFromLoadedManifests)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildFromLoadedManifests)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The whole front end process: start, read settings and manifests, print, exit.
 void BM_PrintCommandProcess(benchmark::State& state) {

@@ -37,6 +37,8 @@ class LaunchCommandTest : public ::testing::Test {
                      error);
             ASSERT_FALSE(error) << error.message();
         }
+        WriteWholeFile(dir / "app/.minecraft/versions/broken-child/broken-child.json",
+                       R"({"inheritsFrom":"no-such-parent","arguments":{"jvm":[]}})");
     }
 
     RunResult Run(std::vector<std::string> args) {
@@ -76,6 +78,37 @@ TEST_F(LaunchCommandTest, LaunchesTheDemoGameAndPrintsItsOutput) {
     EXPECT_TRUE(fs::exists(dir / "app/.minecraft/Mireltlog.log"));
 }
 
+TEST_F(LaunchCommandTest, LaunchesTheModernDemoThroughItsModuleAndClassifierNatives) {
+    // Three levels: a loader-style version whose start-up module is on the module path, over
+    // a vanilla-style root whose natives come as a classifier jar on the classpath and whose
+    // Windows-only JVM option would stop this JVM if it slipped through.
+    WriteWholeFile(dir / "app/TavrinLauncherConfig.log",
+                   "[JavaPath]\r\nJavaPath=" + std::string(TAVRIN_DEMO_JAVA) +
+                       "\r\n[Memory]\r\nMemory=256\r\n[AutoJoin]\r\nAutoJoin=mc.example.org\r\n"
+                       "[High]\r\nHigh=480\r\n[Wide]\r\nWide=854\r\n");
+    RunResult run = Run({"--launch", "tavrin-modern", "--player", "Modern Player"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* expected : {
+             "bootstrap module: tavrin.demo.boot\n",
+             "ignore list: demo-bootstrap,tavrin-modern-base.jar\n",
+             "player: Modern Player\n",
+             "version: tavrin-modern\n",
+             "demo mode: modern\n",
+             "window size: 854x480\n",
+             "server: none\n",
+             "quick play: mc.example.org:25565\n",
+             "launcher brand: Tavrin Launcher 1.9.1\n",
+             "natives resource: natives-linux resource\n",
+             "library class: loaded",
+             "native library: loaded (answer 42)\n",
+             "Tavrin demo game finished\n",
+         }) {
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("TavrinWindowsOnlyOption"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("--clientId"), std::string::npos) << run.output;
+}
+
 struct RefusalRow {
     const char* name;
     std::vector<std::string> args;
@@ -98,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--launch", "no-such-version", "--player", "P"},
                                  "unknown version \"no-such-version\""},
                       RefusalRow{"no_version", {"--launch"}, "missing VERSION"},
+                      RefusalRow{"broken_parent",
+                                 {"--launch", "broken-child", "--player", "P"},
+                                 "version \"broken-child\" inherits from \"no-such-parent\", "
+                                 "which is not installed"},
                       RefusalRow{"no_player", {"--launch", "tavrin-demo"}, "no player name"},
                       RefusalRow{"player_without_name",
                                  {"--launch", "tavrin-demo", "--player"},

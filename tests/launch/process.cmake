@@ -19,10 +19,12 @@ tavrin_add_test(test_launch_e2e
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/LaunchE2eTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchCommandTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/Log4jConfigurationTest.cpp
     LIBS tavrin_launch tavrin_test_support
 )
 add_dependencies(test_launch_e2e tavrin_demo tavrin-launcher)
 target_compile_definitions(test_launch_e2e PRIVATE
     TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
     TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
-    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>")
+    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>"
+    TAVRIN_TEST_JAVA_SOURCES="${CMAKE_CURRENT_LIST_DIR}/java")

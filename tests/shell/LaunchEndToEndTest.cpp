@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,19 @@ QByteArray RedFacedSkin() {
     buffer.open(QIODevice::WriteOnly);
     skin.save(&buffer, "PNG");
     return bytes;
+}
+
+// The text of the one message box over `window`, which is then closed.
+QString CloseNoticeText(QWidget& window) {
+    const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+    if (boxes.size() != 1) {
+        ADD_FAILURE() << boxes.size() << " message boxes";
+        return {};
+    }
+    const QString text = boxes[0]->text();
+    boxes[0]->close();
+    delete boxes[0];
+    return text;
 }
 
 struct ShownTitle {
@@ -188,6 +202,71 @@ TEST(LaunchFromMainWindow, LogsInShowsTheTitlesStartsTheGameDrawsTheHeadAndKeeps
     // Closing the launcher left the game running.
     EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(gamePid)));
     install.Globals().Process().Kill();
+}
+
+TEST(LaunchFromMainWindow, StartsTheModernDemoAndShowsWhyABrokenVersionDoesNot) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    // A version whose parent is not installed sits beside the demo versions.
+    WriteFile(install.GameDirectory() + "/versions/broken/broken.json",
+              R"({"inheritsFrom":"gone","arguments":{"jvm":[]}})");
+    TestServer accounts({.script = "account_service.py"});
+    ASSERT_TRUE(accounts.Ok());
+    const SettingsFile file(install.SettingsPath());
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"AuthServer", accounts.Url("")},
+             {"JavaPath", TAVRIN_DEMO_JAVA},
+             {"Memory", "256"},
+             {"AutoJoin", "mc.example.org:25570"},
+         }) {
+        ASSERT_TRUE(file.WriteSetting(key, value).Ok()) << key;
+    }
+
+    MainWindow main(install.Context());
+    main.show();
+    auto* versions = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return versions->count() == 6;
+    }));
+    main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))
+        ->setText(QStringLiteral("profile@example.com"));
+    main.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(QStringLiteral("pw"));
+    bool finished = false;
+    QObject::connect(&main, &MainWindow::LaunchStepsFinished, &main, [&] { finished = true; });
+
+    // The broken version: a message box says why, and nothing starts.
+    versions->setCurrentIndex(versions->findText(QStringLiteral("broken")));
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 30000));
+    const QString notice = CloseNoticeText(main);
+    EXPECT_TRUE(notice.startsWith(QString::fromUtf8(MainWindow::kLaunchFailed)))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("inherits from \"gone\", which is not installed")))
+        << notice.toStdString();
+    EXPECT_EQ(install.Globals().Process().ProcessId(), 0);
+    EXPECT_FALSE(std::filesystem::exists(install.GameDirectory() + "/Mireltlog.log"));
+
+    // The modern demo: module path, classifier natives, quick play.
+    finished = false;
+    versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-modern")));
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    ASSERT_GT(install.Globals().Process().ProcessId(), 0);
+    const std::string log = install.GameDirectory() + "/Mireltlog.log";
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("Tavrin demo game finished") != std::string::npos; },
+        30000))
+        << ReadFile(log);
+    const std::string output = ReadFile(log);
+    for (const char* expected :
+         {"bootstrap module: tavrin.demo.boot", "player: Steve", "version: tavrin-modern",
+          "quick play: mc.example.org:25570", "natives resource: natives-linux resource",
+          "native library: loaded", "library class: loaded"}) {
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    }
 }
 
 }  // namespace
