@@ -10,8 +10,7 @@ JavaChoice Choice(JavaChoiceKind kind, std::string path, int needed, int selecte
 
 // The first found runtime that `better` ranks above every other one `fits` admits.
 template <typename Fits, typename Better>
-const JavaCandidate* BestFound(const std::vector<JavaCandidate>& found, Fits fits,
-                               Better better) {
+const JavaCandidate* BestFound(const std::vector<JavaCandidate>& found, Fits fits, Better better) {
     const JavaCandidate* best = nullptr;
     for (const JavaCandidate& candidate : found) {
         if (candidate.major > 0 && fits(candidate.major) &&
@@ -24,9 +23,8 @@ const JavaCandidate* BestFound(const std::vector<JavaCandidate>& found, Fits fit
 
 }  // namespace
 
-JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper,
-                             const std::string& selectedPath, int selectedMajor,
-                             const std::vector<JavaCandidate>& found) {
+JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper, const std::string& selectedPath,
+                             int selectedMajor, const std::vector<JavaCandidate>& found) {
     const int required = requiredMajor > 0 ? requiredMajor : 0;
     if (launchWrapper && required <= kLegacyJavaMajor) {
         const int needed = required > 0 ? required : kLegacyJavaMajor;
@@ -50,8 +48,8 @@ JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper,
         return Choice(JavaChoiceKind::Refused, {}, needed, selectedMajor, 0, true);
     }
     if (required == 0) {
-        return Choice(JavaChoiceKind::KeptSelected, selectedPath, 0, selectedMajor,
-                      selectedMajor, launchWrapper);
+        return Choice(JavaChoiceKind::KeptSelected, selectedPath, 0, selectedMajor, selectedMajor,
+                      launchWrapper);
     }
     if (selectedMajor >= required) {
         return Choice(JavaChoiceKind::KeptSelected, selectedPath, required, selectedMajor,
@@ -81,9 +79,9 @@ std::string DescribeJavaChoice(const JavaChoice& choice, NoteLanguage language) 
             if (!english) {
                 return "已改用 Java " + chosen + " 启动：" + choice.javaPath;
             }
-            const std::string why =
-                choice.selectedMajor > 0 ? "the selected runtime is Java " + selected
-                                         : "the selected runtime's version is unknown";
+            const std::string why = choice.selectedMajor > 0
+                                        ? "the selected runtime is Java " + selected
+                                        : "the selected runtime's version is unknown";
             const std::string need = choice.launchWrapper
                                          ? "this version runs only on Java " + needed
                                          : "this version needs " + needed;

@@ -52,9 +52,8 @@ struct JavaChoice {
 //   version, else the found runtime of exactly that version, else the lowest one above it,
 //   else refused. A selected runtime of unknown version does not count as new enough.
 // - A chain that asks for nothing: the selected runtime, whatever it is.
-JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper,
-                             const std::string& selectedPath, int selectedMajor,
-                             const std::vector<JavaCandidate>& found);
+JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper, const std::string& selectedPath,
+                             int selectedMajor, const std::vector<JavaCandidate>& found);
 
 enum class NoteLanguage {
     English,  // the command line, on stderr

@@ -90,8 +90,8 @@ int FindJavaRuntimes(JavaRuntimeList& list, const JavaRegistry& registry,
         // Each runtime gets its own record: what one release file leaves out stays empty
         // instead of being taken over from the runtime found before it.
         JavaRelease release = ReadJavaRelease(candidate, conventions);
-        list.push_back(JavaRuntime{std::move(release.version), std::move(javaw),
-                                   std::move(release.bitness)});
+        list.push_back(
+            JavaRuntime{std::move(release.version), std::move(javaw), std::move(release.bitness)});
     }
     return 0;
 }

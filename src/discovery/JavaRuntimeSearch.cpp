@@ -111,12 +111,11 @@ void SearchGameRuntimes(Collector& found, const JavaSearchPlaces& places) {
     }
     const std::string runtimes = JoinPath(conventions, places.gameDirectory, "runtime");
     const std::vector<std::string> systems = OfficialRuntimeSystemNames(conventions);
-    for (const std::string& component :
-         SortedSubdirectories(runtimes, conventions.pathSeparator)) {
+    for (const std::string& component : SortedSubdirectories(runtimes, conventions.pathSeparator)) {
         const std::string componentFolder = JoinPath(conventions, runtimes, component);
         for (const std::string& system : systems) {
-            found.AddHome(JoinPath(conventions, JoinPath(conventions, componentFolder, system),
-                                   component));
+            found.AddHome(
+                JoinPath(conventions, JoinPath(conventions, componentFolder, system), component));
         }
     }
 }
@@ -145,14 +144,13 @@ void SearchPath(Collector& found, const JavaSearchPlaces& places) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        const std::string folder = WithoutTrailingSeparator(text.substr(start, end - start),
-                                                            conventions.pathSeparator);
+        const std::string folder =
+            WithoutTrailingSeparator(text.substr(start, end - start), conventions.pathSeparator);
         start = end + 1;
         if (!IsAbsolute(folder, conventions)) {
             continue;
         }
-        const std::string candidate =
-            JoinPath(conventions, folder, conventions.javaExecutableName);
+        const std::string candidate = JoinPath(conventions, folder, conventions.javaExecutableName);
         if (!IsExecutableFile(candidate)) {
             continue;
         }

@@ -46,8 +46,8 @@ Result<JavaPick> JavaRuntimeSession::Pick(const JavaNeeds& needs, NoteLanguage l
             for (const JavaRuntime& runtime : Runtimes()) {
                 found.push_back(JavaCandidate{runtime.javawPath, MajorVersion(runtime.javawPath)});
             }
-            choice = ChooseJavaRuntime(needs.requiredMajor, needs.launchWrapper,
-                                       needs.selectedPath, selectedMajor, found);
+            choice = ChooseJavaRuntime(needs.requiredMajor, needs.launchWrapper, needs.selectedPath,
+                                       selectedMajor, found);
         }
     }
     std::string note = DescribeJavaChoice(choice, language);

@@ -39,8 +39,8 @@ class JavaRuntimeSession {
   public:
     // `places.registry` must outlive the session. `versionTimeout` bounds each
     // `java -version` run.
-    explicit JavaRuntimeSession(JavaSearchPlaces places,
-                                std::chrono::milliseconds versionTimeout = std::chrono::seconds(15));
+    explicit JavaRuntimeSession(JavaSearchPlaces places, std::chrono::milliseconds versionTimeout =
+                                                             std::chrono::seconds(15));
 
     // Searches every place again, keeps the result as the session's list and returns it (the
     // settings window, on each opening).

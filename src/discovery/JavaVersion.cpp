@@ -61,8 +61,8 @@ JavaRelease ReadJavaRelease(const std::string& home, const PlatformConventions& 
 
 std::string JavaHomeOfExecutable(const std::string& javaPath,
                                  const PlatformConventions& conventions) {
-    const std::string tail = std::string(1, conventions.pathSeparator) +
-                             conventions.javaExecutableInHome;
+    const std::string tail =
+        std::string(1, conventions.pathSeparator) + conventions.javaExecutableInHome;
     if (javaPath.size() <= tail.size() ||
         javaPath.compare(javaPath.size() - tail.size(), tail.size(), tail) != 0) {
         return {};
@@ -85,7 +85,7 @@ int JavaMajorVersion(std::string_view version) {
         return 0;
     }
     // Up to Java 8 the major is the second number: "1.8.0_202".
-    if (*first == 1 && trimmed.size() > 2 && trimmed[1] == '.') {
+    if (*first == 1 && trimmed.size() >= 2 && trimmed[1] == '.') {
         return LeadingNumber(std::string_view(trimmed).substr(2)).value_or(0);
     }
     return *first;
@@ -95,8 +95,7 @@ std::string VersionInJavaVersionOutput(std::string_view output) {
     return TextBetween(output, "version \"", "\"");
 }
 
-Result<std::string> RunJavaVersion(const std::string& javaPath,
-                                   std::chrono::milliseconds timeout) {
+Result<std::string> RunJavaVersion(const std::string& javaPath, std::chrono::milliseconds timeout) {
     Result<Process> started = Process::Start({javaPath, "-version"}, {});
     if (!started) {
         return started.GetError();
