@@ -183,6 +183,7 @@ TEST(SettingsWindowRules, ShowsEachVersionInFrontOfItsPathAndSavesTheBarePath) {
     ASSERT_GE(labelled, 0);
     JavaList(*settings)->setCurrentIndex(labelled);
     settings->SaveAndCloseSettings();
+    ASSERT_TRUE(WaitFor([&] { return main.OpenSettingsWindow() == nullptr; }));
     const SettingsFile file(install.SettingsPath());
     EXPECT_EQ(file.ReadSetting("JavaPath"), jdk);
     EXPECT_EQ(file.ReadSetting("JavaSelect"), std::to_string(labelled));
@@ -192,6 +193,7 @@ TEST(SettingsWindowRules, ShowsEachVersionInFrontOfItsPathAndSavesTheBarePath) {
     const int other = 1 - labelled;
     JavaList(*again)->setCurrentIndex(other);
     again->SaveAndCloseSettings();
+    install.SettleWorkers();
     EXPECT_EQ(file.ReadSetting("JavaPath"), unknown);
 }
 
