@@ -1,15 +1,16 @@
 // tavrin-launcher --list-versions [--game-dir DIR]
 // tavrin-launcher --list-java
 // What the launcher's two lists would offer: the installed game versions (one id a line)
-// and the Java runtimes found beside the system's registered one (version, bitness and
-// path, tab-separated, one runtime a line; an unknown version or bitness is an empty field).
+// and the Java runtimes found wherever players keep them, in the order a launch prefers them
+// (version, bitness and path, tab-separated, one runtime a line; an unknown version or
+// bitness is an empty field).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CommandRegistry.h"
 #include "discovery/InstalledVersions.h"
-#include "discovery/JavaRuntimeDiscovery.h"
+#include "discovery/JavaRuntimeSearch.h"
 #include "launch/GameContext.h"
 #include "platform/JavaRegistration.h"
 #include "platform/ProgramDirectory.h"
@@ -43,18 +44,15 @@ int RunListJava(const std::vector<std::string>& args) {
         std::fputs("tavrin-launcher --list-java: takes no arguments\n", stderr);
         return 2;
     }
+    // Beside this program, in its game directory, JAVA_HOME, PATH, and beside the system's
+    // registered java.
     const tavrin::AlternativesJavaRegistry registry;
     tavrin::JavaRuntimeList runtimes;
-    if (tavrin::FindJavaRuntimes(runtimes, registry) < 0) {
-        std::fputs(
-            "tavrin-launcher --list-java: no Java runtime is registered as the "
-            "system's default java\n",
-            stderr);
-        return 1;
-    }
+    tavrin::FindJavaRuntimesEverywhere(
+        runtimes, tavrin::HostJavaSearchPlaces(tavrin::ProgramDirectory(),
+                                               tavrin::DefaultGameDirectory(), &registry));
     if (runtimes.empty()) {
-        std::fprintf(stderr, "tavrin-launcher --list-java: no Java runtime beside %s\n",
-                     registry.CurrentJavaHome().c_str());
+        std::fputs("tavrin-launcher --list-java: no Java runtime found\n", stderr);
         return 1;
     }
     for (const tavrin::JavaRuntime& runtime : runtimes) {

@@ -1,35 +1,17 @@
 #include "discovery/JavaRuntimeDiscovery.h"
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "common/Text.h"
+#include "discovery/JavaVersion.h"
 #include "discovery/ListSubdirectories.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A missing or unreadable file reads as empty text (also a folder named "release": stdio
-// reports the read error where the stream library would throw).
-std::string ReadReleaseFile(const std::string& path) {
-    std::string text;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return text;
-    }
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? std::string() : text;
-}
 
 bool IsEmptyDirectory(const std::string& path) {
     std::error_code error;
@@ -105,17 +87,11 @@ int FindJavaRuntimes(JavaRuntimeList& list, const JavaRegistry& registry,
         if (!IsDirectory(javaHome) || !Exists(javaw)) {
             continue;
         }
-        std::string release = candidate;
-        release += separator;
-        release += "release";
-        const std::string text = ReadReleaseFile(release);
         // Each runtime gets its own record: what one release file leaves out stays empty
         // instead of being taken over from the runtime found before it.
-        JavaRuntime runtime;
-        runtime.version = TextBetween(text, "JAVA_VERSION=\"", "\"");
-        runtime.javawPath = std::move(javaw);
-        runtime.bitness = BitnessOfArchitecture(TextBetween(text, "OS_ARCH=\"", "\""));
-        list.push_back(std::move(runtime));
+        JavaRelease release = ReadJavaRelease(candidate, conventions);
+        list.push_back(
+            JavaRuntime{std::move(release.version), std::move(javaw), std::move(release.bitness)});
     }
     return 0;
 }

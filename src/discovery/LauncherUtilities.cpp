@@ -2,6 +2,7 @@
 
 #include "discovery/InstalledVersions.h"
 #include "discovery/JavaRuntimeDiscovery.h"
+#include "discovery/JavaVersion.h"
 #include "launch/LaunchLog.h"
 #include "platform/MemoryTrim.h"
 
@@ -15,6 +16,10 @@ void LauncherUtilities::ListVersions(const GameContext& context,
 int LauncherUtilities::FindJavaRuntimes(JavaRuntimeList& list, const JavaRegistry& registry,
                                         const PlatformConventions& conventions) const {
     return tavrin::FindJavaRuntimes(list, registry, conventions);
+}
+
+std::string LauncherUtilities::JavaRuntimeVersion(const std::string& javaPath) const {
+    return ReleaseVersionOfExecutable(javaPath);
 }
 
 Result<void> LauncherUtilities::WriteLaunchLog(std::string_view text,

@@ -25,6 +25,10 @@ class LauncherUtilities {
     int FindJavaRuntimes(JavaRuntimeList& list, const JavaRegistry& registry,
                          const PlatformConventions& conventions = HostConventions()) const;
 
+    // The version (JAVA_VERSION of its release file) of the runtime whose executable is
+    // `javaPath`; empty when unknown. What the settings window shows in front of a path.
+    std::string JavaRuntimeVersion(const std::string& javaPath) const;
+
     // Inserts one line at the top of the launch log at `path`.
     Result<void> WriteLaunchLog(std::string_view text, const std::string& path) const;
 

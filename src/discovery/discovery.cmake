@@ -1,7 +1,12 @@
-# Java runtimes beside the registered one, installed versions, the utility object.
+# Java runtimes (where players keep them, their versions, which one a launch uses),
+# installed versions, the utility object.
 add_library(tavrin_discovery
     ${CMAKE_CURRENT_LIST_DIR}/ListSubdirectories.cpp
     ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeDiscovery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeSearch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JavaVersion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JavaMatching.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InstalledVersions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherUtilities.cpp
 )

@@ -89,16 +89,26 @@ void SettingsWindow::OnSettingsWindowCreated() {
     const ShellServices& services = m_context.services;
     SetBackgroundPicture(QImage::fromData(DefaultBackgroundPicture()));
 
-    // Worker: the Java runtimes of this machine. The shared list is emptied first, so every
-    // opening lists each runtime once.
+    // Worker: the Java runtimes of this machine, each with its version. The shared list is
+    // emptied first, so every opening lists each runtime once.
+    using Runtimes = std::vector<std::pair<std::string, std::string>>;  // path, version
     RunInBackground(
         this, m_context.workers,
-        [find = services.findJavaRuntimes, current = services.currentSettings] {
-            return std::make_pair(find(), current().javaSelect);
+        [find = services.findJavaRuntimes, version = services.javaRuntimeVersion,
+         current = services.currentSettings] {
+            Runtimes runtimes;
+            for (std::string& path : find()) {
+                std::string shown = version ? version(path) : std::string();
+                runtimes.emplace_back(std::move(path), std::move(shown));
+            }
+            return std::make_pair(std::move(runtimes), current().javaSelect);
         },
-        [this](const std::pair<std::vector<std::string>, int>& found) {
-            for (const std::string& path : found.first) {
-                m_java->addItem(Q(path));
+        [this](const std::pair<Runtimes, int>& found) {
+            for (const auto& [path, version] : found.first) {
+                // "17.0.15 — /usr/lib/jvm/…/bin/java"; the entry keeps the bare path to save.
+                const QString text =
+                    version.empty() ? Q(path) : Q(version) + QStringLiteral(" — ") + Q(path);
+                m_java->addItem(text, Q(path));
             }
             m_java->setCurrentIndex(found.second);
             if (m_java->count() == 0) {
@@ -166,8 +176,14 @@ void SettingsWindow::SaveAndCloseSettings() {
     const ShellServices& services = m_context.services;
     SettingsValues values = services.currentSettings();
     values.javaSelect = m_java->currentIndex();
-    values.javaPath =
-        values.javaSelect >= 0 ? S(m_java->itemText(values.javaSelect)) : std::string();
+    // A found runtime's entry shows its version in front of the path and keeps the bare path;
+    // one picked by hand is its path.
+    if (values.javaSelect >= 0) {
+        const QVariant path = m_java->itemData(values.javaSelect);
+        values.javaPath = S(path.isValid() ? path.toString() : m_java->itemText(values.javaSelect));
+    } else {
+        values.javaPath.clear();
+    }
     values.memory = S(m_memory->text());
     const std::string jvm = S(m_jvm->text());
     if (!jvm.empty() && jvm != kJvmPlaceholder) {

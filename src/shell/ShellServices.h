@@ -44,6 +44,9 @@ struct ShellServices {
     // Empties the shared Java runtime list, discovers the runtimes into it and returns the
     // executables' paths in list order.
     std::function<std::vector<std::string>()> findJavaRuntimes;
+    // The version of the runtime whose executable is `javaPath` (its release file's), which
+    // the settings window shows in front of the path; empty when unknown. Unset: paths alone.
+    std::function<std::string(const std::string& javaPath)> javaRuntimeVersion;
     std::function<bool()> isSystem64Bit;
 
     // One launch (worker): log in and return the session's player name afterwards.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "discovery/LauncherUtilities.h"
 #include "platform/SystemInfo.h"
 #include "settings/SettingsFile.h"
 #include "shell/MainWindow.h"
@@ -25,6 +26,18 @@ QLineEdit* Box(SettingsWindow& w, const char* name) {
     return w.findChild<QLineEdit*>(QString::fromUtf8(name));
 }
 
+// The versions in front of the runtimes' paths, read as start-up has the window read them.
+void ShowJavaVersions(Installation& install) {
+    install.Context().services.javaRuntimeVersion = [](const std::string& javaPath) {
+        return LauncherUtilities().JavaRuntimeVersion(javaPath);
+    };
+}
+
+// What the Java list shows for a runtime of the installation (all are 17.0.9).
+QString Shown(const std::string& javaPath) {
+    return QStringLiteral("17.0.9 — ") + QString::fromStdString(javaPath);
+}
+
 // Opens the settings window the way the main window's button does and waits for its
 // workers.
 SettingsWindow* OpenSettings(Installation& install, MainWindow& main) {
@@ -36,12 +49,18 @@ SettingsWindow* OpenSettings(Installation& install, MainWindow& main) {
 
 TEST(SettingsWindowRules, SavedValuesReachRecordAndFileAndComeBackOnReopening) {
     Installation install({"jdk-17", "jre-8"});
+    ShowJavaVersions(install);
     MainWindow main(install.Context());
     SettingsWindow* settings = OpenSettings(install, main);
     ASSERT_NE(settings, nullptr);
     ASSERT_EQ(JavaList(*settings)->count(), 2);
     JavaList(*settings)->setCurrentIndex(1);
-    const std::string javaPath = JavaList(*settings)->itemText(1).toStdString();
+    // The version is shown in front of the path; the bare path is what is saved.
+    std::string javaPath = install.JavaFolder() + "/jdk-17/bin/java";
+    if (JavaList(*settings)->itemText(1) != Shown(javaPath)) {
+        javaPath = install.JavaFolder() + "/jre-8/bin/java";
+    }
+    EXPECT_EQ(JavaList(*settings)->itemText(1), Shown(javaPath));
     Box(*settings, "编辑框_底图")->setText(QStringLiteral("/pictures/夜景.png"));
     Box(*settings, "编辑框_Jvm")->setText(QStringLiteral("-XX:+UseG1GC"));
     Box(*settings, "编辑框_内存")->setText(QStringLiteral("4096"));
@@ -142,6 +161,42 @@ INSTANTIATE_TEST_SUITE_P(
                     EmptiedBoxRow{"编辑框_宽", "Wide"}, EmptiedBoxRow{"编辑框_Jvm", "Jvm"}),
     [](const testing::TestParamInfo<EmptiedBoxRow>& info) { return std::string(info.param.key); });
 
+TEST(SettingsWindowRules, ShowsEachVersionInFrontOfItsPathAndSavesTheBarePath) {
+    Installation install({"jdk-17"});
+    // A sibling whose release file names no version shows its path alone.
+    const std::string unknown = install.JavaFolder() + "/custom-jre/bin/java";
+    WriteFile(unknown, "#!/bin/sh\n");
+    WriteFile(install.JavaFolder() + "/custom-jre/release", "IMPLEMENTOR=\"Somebody\"\n");
+    ShowJavaVersions(install);
+    MainWindow main(install.Context());
+    SettingsWindow* settings = OpenSettings(install, main);
+    ASSERT_NE(settings, nullptr);
+    const std::string jdk = install.JavaFolder() + "/jdk-17/bin/java";
+    QStringList shown;
+    for (int i = 0; i < JavaList(*settings)->count(); ++i) {
+        shown << JavaList(*settings)->itemText(i);
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QString::fromStdString(unknown), Shown(jdk)}));
+
+    const int labelled = JavaList(*settings)->findText(Shown(jdk));
+    ASSERT_GE(labelled, 0);
+    JavaList(*settings)->setCurrentIndex(labelled);
+    settings->SaveAndCloseSettings();
+    ASSERT_TRUE(WaitFor([&] { return main.OpenSettingsWindow() == nullptr; }));
+    const SettingsFile file(install.SettingsPath());
+    EXPECT_EQ(file.ReadSetting("JavaPath"), jdk);
+    EXPECT_EQ(file.ReadSetting("JavaSelect"), std::to_string(labelled));
+
+    SettingsWindow* again = OpenSettings(install, main);
+    ASSERT_NE(again, nullptr);
+    const int other = 1 - labelled;
+    JavaList(*again)->setCurrentIndex(other);
+    again->SaveAndCloseSettings();
+    install.SettleWorkers();
+    EXPECT_EQ(file.ReadSetting("JavaPath"), unknown);
+}
+
 TEST(SettingsWindowRules, NoJavaFoundSaysSoAndSavesAnEmptyJavaPath) {
     Installation install;  // no runtime registered
     MainWindow main(install.Context());
@@ -155,6 +210,7 @@ TEST(SettingsWindowRules, NoJavaFoundSaysSoAndSavesAnEmptyJavaPath) {
 
 TEST(SettingsWindowBrowse, PickedJavaIsAddedAndSelectedAndACancelChangesNothing) {
     Installation install({"jdk-17", "jre-8"});
+    ShowJavaVersions(install);
     MainWindow main(install.Context());
     SettingsWindow* settings = OpenSettings(install, main);
     ASSERT_NE(settings, nullptr);
