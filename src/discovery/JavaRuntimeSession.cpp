@@ -31,7 +31,7 @@ int JavaRuntimeSession::MajorVersion(const std::string& javaPath) {
     return m_versions.MajorVersion(javaPath);
 }
 
-Result<JavaPick> JavaRuntimeSession::Pick(const JavaNeeds& needs, NoteLanguage language) {
+Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs, NoteLanguage language) {
     JavaChoice choice;
     if (needs.requiredMajor <= 0 && !needs.launchWrapper) {
         // Nothing is asked of the runtime: the selected one, as it is, without reading it.
@@ -54,7 +54,7 @@ Result<JavaPick> JavaRuntimeSession::Pick(const JavaNeeds& needs, NoteLanguage l
     if (choice.kind == JavaChoiceKind::Refused) {
         return MakeError(std::move(note));
     }
-    return JavaPick{std::move(choice.javaPath), choice.kind, choice.chosenMajor, std::move(note)};
+    return JavaRuntimePick{std::move(choice.javaPath), choice.kind, choice.chosenMajor, std::move(note)};
 }
 
 }  // namespace tavrin

@@ -14,14 +14,14 @@
 namespace tavrin {
 
 // What a launch asks of its Java runtime.
-struct JavaNeeds {
+struct JavaRuntimeNeeds {
     int requiredMajor = 0;       // the chain's javaVersion.majorVersion; 0 when it has none
     bool launchWrapper = false;  // the chain's main class is kLaunchWrapperMainClass
     std::string selectedPath;    // the player's JavaPath
 };
 
 // The runtime a launch starts with.
-struct JavaPick {
+struct JavaRuntimePick {
     std::string javaPath;  // the selected runtime or the one used instead
     JavaChoiceKind kind = JavaChoiceKind::KeptSelected;  // never Refused
     int chosenMajor = 0;                                 // 0 when unknown
@@ -56,7 +56,7 @@ class JavaRuntimeSession {
     // refusal is the error, its message the refusal text in `language`
     // ("this version needs Java 21 or newer; no such runtime was found"). Versions are read
     // only as far as the choice needs them: a chain that asks for nothing reads none.
-    Result<JavaPick> Pick(const JavaNeeds& needs, NoteLanguage language);
+    Result<JavaRuntimePick> Pick(const JavaRuntimeNeeds& needs, NoteLanguage language);
 
   private:
     JavaSearchPlaces m_places;

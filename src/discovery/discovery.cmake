@@ -7,6 +7,7 @@ add_library(tavrin_discovery
     ${CMAKE_CURRENT_LIST_DIR}/JavaVersion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/JavaMatching.cpp
     ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeSession.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LaunchJavaChooser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InstalledVersions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherUtilities.cpp
 )

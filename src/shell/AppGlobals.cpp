@@ -9,6 +9,7 @@
 #include "account/AccountLogin.h"
 #include "account/RememberedPassword.h"
 #include "account/ServiceEndpoints.h"
+#include "discovery/LaunchJavaChooser.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "launch/Retitle.h"
@@ -37,7 +38,15 @@ std::string ReadWholeFile(const std::string& path) {
 AppGlobals::AppGlobals(AppPaths paths, std::unique_ptr<JavaRegistry> registry)
     : m_paths(std::move(paths)),
       m_registry(registry ? std::move(registry) : std::make_unique<AlternativesJavaRegistry>()),
-      m_file(m_paths.settingsFilePath) {}
+      m_file(m_paths.settingsFilePath) {
+    JavaSearchPlaces places;
+    places.programDirectory = m_paths.programDirectory;
+    places.gameDirectory = m_paths.gameDirectory;
+    places.javaHome = m_paths.javaHome;
+    places.path = m_paths.searchPath;
+    places.registry = m_registry.get();
+    m_javaSession = std::make_unique<JavaRuntimeSession>(std::move(places));
+}
 
 AppGlobals::~AppGlobals() = default;
 
@@ -81,12 +90,15 @@ ShellServices AppGlobals::Services() {
     s.findJavaRuntimes = [this] {
         std::lock_guard lock(m_javaMutex);
         m_javaRuntimes.clear();  // every opening lists each runtime once
-        m_utilities.FindJavaRuntimes(m_javaRuntimes, *m_registry);
+        m_javaRuntimes = m_javaSession->FindRuntimes();
         std::vector<std::string> paths;
         for (const JavaRuntime& runtime : m_javaRuntimes) {
             paths.push_back(runtime.javawPath);
         }
         return paths;
+    };
+    s.javaRuntimeVersion = [this](const std::string& javaPath) {
+        return m_utilities.JavaRuntimeVersion(javaPath);
     };
     s.isSystem64Bit = [] { return IsSystem64Bit(); };
 
@@ -106,6 +118,7 @@ ShellServices AppGlobals::Services() {
             MakeLaunchRequest(inputs.settings, inputs.versionId, session.playerName,
                               session.accessToken, session.uuid, session.userProperties);
         LaunchRoadOptions options;
+        options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
         options.progress = progress;
         options.nativesVersionId = inputs.nativesVersionId;
         Result<LaunchStarted> started =

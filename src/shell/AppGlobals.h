@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "account/LaunchSession.h"
 #include "discovery/JavaRuntime.h"
+#include "discovery/JavaRuntimeSession.h"
 #include "discovery/LauncherUtilities.h"
 #include "launch/GameContext.h"
 #include "launch/GameProcess.h"
@@ -28,6 +30,10 @@ struct AppPaths {
     // Certificate authorities to trust for the account and session services instead of the
     // system's (tests with a local HTTPS service); empty for the real program.
     std::string trustedCaFile;
+    // JAVA_HOME and PATH as Java runtimes are searched there: the launcher's own environment
+    // for the real program, nothing (no search there) unless a test sets them.
+    std::optional<std::string> javaHome;
+    std::optional<std::string> searchPath;
 };
 
 // The process-wide objects of the launcher, created in this order and destroyed in reverse
@@ -68,6 +74,8 @@ class AppGlobals {
     std::mutex m_javaMutex;  // the Java list is filled by one settings window worker at a time
     JavaRuntimeList m_javaRuntimes;
     std::unique_ptr<JavaRegistry> m_registry;
+    // Every place Java runtimes are kept, and the versions read of them, for this run.
+    std::unique_ptr<JavaRuntimeSession> m_javaSession;
     LauncherSettings m_settings;
     SettingsFile m_file;
     SecretStore m_secrets;  // the remembered password

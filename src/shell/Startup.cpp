@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/DesktopOpen.h"
+#include "platform/Environment.h"
 #include "platform/ProgramDirectory.h"
 #include "settings/SettingsFile.h"
 #include "shell/AppGlobals.h"
@@ -42,8 +43,12 @@ int RunLauncher(int argc, char** argv) {
     QThreadPool workers;
     workers.setMaxThreadCount(8);
     const std::string programDirectory = ProgramDirectory();
-    auto globals = std::make_unique<AppGlobals>(
-        AppPaths{programDirectory, DefaultGameDirectory(), SettingsFilePath(programDirectory), {}});
+    auto globals = std::make_unique<AppGlobals>(AppPaths{programDirectory,
+                                                         DefaultGameDirectory(),
+                                                         SettingsFilePath(programDirectory),
+                                                         {},
+                                                         EnvironmentVariable("JAVA_HOME"),
+                                                         EnvironmentVariable("PATH")});
 
     ShellContext context;
     context.programDirectory = globals->Paths().programDirectory;

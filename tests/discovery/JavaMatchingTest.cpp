@@ -200,13 +200,13 @@ class JavaSessionTest : public ::testing::Test {
 
 TEST_F(JavaSessionTest, SwitchesToTheBestFoundAndSaysSoInEitherLanguage) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaPick> english = session.Pick({17, false, m_selected8}, NoteLanguage::English);
+    const Result<JavaRuntimePick> english = session.Pick({17, false, m_selected8}, NoteLanguage::English);
     ASSERT_TRUE(english.Ok()) << english.GetError().Describe();
     EXPECT_EQ(english.Value().javaPath, m_java17);
     EXPECT_EQ(english.Value().chosenMajor, 17);
     EXPECT_EQ(english.Value().note, "using Java 17 at " + m_java17 +
                                         " (the selected runtime is Java 8; this version needs 17)");
-    const Result<JavaPick> chinese = session.Pick({21, false, m_selected8}, NoteLanguage::Chinese);
+    const Result<JavaRuntimePick> chinese = session.Pick({21, false, m_selected8}, NoteLanguage::Chinese);
     ASSERT_TRUE(chinese.Ok());
     EXPECT_EQ(chinese.Value().javaPath, m_java25);
     EXPECT_EQ(chinese.Value().note, "已改用 Java 25 启动：" + m_java25);
@@ -214,7 +214,7 @@ TEST_F(JavaSessionTest, SwitchesToTheBestFoundAndSaysSoInEitherLanguage) {
 
 TEST_F(JavaSessionTest, KeepsASelectedRuntimeThatFitsWithoutANote) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaPick> pick = session.Pick({17, false, m_selected17}, NoteLanguage::English);
+    const Result<JavaRuntimePick> pick = session.Pick({17, false, m_selected17}, NoteLanguage::English);
     ASSERT_TRUE(pick.Ok());
     EXPECT_EQ(pick.Value().javaPath, m_selected17);
     EXPECT_EQ(static_cast<int>(pick.Value().kind), static_cast<int>(JavaChoiceKind::KeptSelected));
@@ -223,11 +223,11 @@ TEST_F(JavaSessionTest, KeepsASelectedRuntimeThatFitsWithoutANote) {
 
 TEST_F(JavaSessionTest, RefusesWithTheRequiredVersion) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaPick> english = session.Pick({26, false, m_selected17}, NoteLanguage::English);
+    const Result<JavaRuntimePick> english = session.Pick({26, false, m_selected17}, NoteLanguage::English);
     ASSERT_FALSE(english.Ok());
     EXPECT_EQ(english.GetError().Describe(),
               "this version needs Java 26 or newer; no such runtime was found");
-    const Result<JavaPick> chinese = session.Pick({26, false, m_selected17}, NoteLanguage::Chinese);
+    const Result<JavaRuntimePick> chinese = session.Pick({26, false, m_selected17}, NoteLanguage::Chinese);
     ASSERT_FALSE(chinese.Ok());
     EXPECT_EQ(chinese.GetError().Describe(),
               "此版本需要 Java 26 或更高版本，没有找到合适的 Java。");
@@ -235,13 +235,13 @@ TEST_F(JavaSessionTest, RefusesWithTheRequiredVersion) {
 
 TEST_F(JavaSessionTest, LaunchWrapperTakesJava8OrWarns) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaPick> switched = session.Pick({0, true, m_selected17}, NoteLanguage::English);
+    const Result<JavaRuntimePick> switched = session.Pick({0, true, m_selected17}, NoteLanguage::English);
     ASSERT_TRUE(switched.Ok());
     EXPECT_EQ(switched.Value().javaPath, m_java8);
 
     std::filesystem::remove_all(m_places.gameDirectory);  // no Java 8 left to find
     JavaRuntimeSession without8(m_places);
-    const Result<JavaPick> warned = without8.Pick({0, true, m_selected17}, NoteLanguage::Chinese);
+    const Result<JavaRuntimePick> warned = without8.Pick({0, true, m_selected17}, NoteLanguage::Chinese);
     ASSERT_TRUE(warned.Ok());
     EXPECT_EQ(warned.Value().javaPath, m_selected17);
     EXPECT_EQ(static_cast<int>(warned.Value().kind),
@@ -255,7 +255,7 @@ TEST_F(JavaSessionTest, AChainThatAsksNothingStartsNothingToReadVersions) {
     WriteVersionScript(m_temp / "odd/bin/java", "11.0.2", runs);
     WriteVersionScript(m_temp / "launcher/runtime/odd/bin/java", "21.0.2", runs);
     JavaRuntimeSession session(m_places);
-    const Result<JavaPick> pick =
+    const Result<JavaRuntimePick> pick =
         session.Pick({0, false, m_temp / "odd/bin/java"}, NoteLanguage::English);
     ASSERT_TRUE(pick.Ok());
     EXPECT_EQ(pick.Value().javaPath, m_temp / "odd/bin/java");
@@ -263,7 +263,7 @@ TEST_F(JavaSessionTest, AChainThatAsksNothingStartsNothingToReadVersions) {
 
     // A chain that asks for 21 reads the selected one (11) and then the found ones; the one
     // without a release file answers by running, once for the session.
-    const Result<JavaPick> needs21 =
+    const Result<JavaRuntimePick> needs21 =
         session.Pick({21, false, m_temp / "odd/bin/java"}, NoteLanguage::English);
     ASSERT_TRUE(needs21.Ok());
     EXPECT_EQ(needs21.Value().javaPath, m_temp / "launcher/runtime/odd/bin/java");

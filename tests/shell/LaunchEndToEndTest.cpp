@@ -212,7 +212,9 @@ TEST(LaunchFromMainWindow, StartsTheModernDemoAndShowsWhyABrokenVersionDoesNot) 
     // A version whose parent is not installed sits beside the demo versions.
     WriteFile(install.GameDirectory() + "/versions/broken/broken.json",
               R"({"inheritsFrom":"gone","arguments":{"jvm":[]}})");
-    TestServer accounts({.script = "account_service.py"});
+    TestTempDir serviceDir;
+    TestServer accounts(
+        {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
     ASSERT_TRUE(accounts.Ok());
     const SettingsFile file(install.SettingsPath());
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
