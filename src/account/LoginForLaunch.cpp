@@ -9,6 +9,20 @@
 
 namespace tavrin {
 
+bool LaunchLoginResult::Succeeded() const {
+    return attempted && status == kLoginSucceeded;
+}
+
+std::string AuthenticateForLaunch(std::string_view userName, std::string_view password,
+                                  std::string_view authUrl, LaunchSession& session,
+                                  const HttpTransportOptions& transport) {
+    std::string status = AuthenticateAccount(userName, password, authUrl, session, transport);
+    if (status != kLoginSucceeded) {
+        session.ClearIdentity();
+    }
+    return status;
+}
+
 LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& store,
                                  const LaunchLogin& login, LaunchSession& session,
                                  const HttpTransportOptions& transport) {
@@ -25,8 +39,9 @@ LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& stor
     }
     LaunchLoginResult result;
     result.attempted = true;
+    result.secretToMask = password;
     result.status =
-        AuthenticateAccount(eMail, password, AuthenticateUrl(settings), session, transport);
+        AuthenticateForLaunch(eMail, password, AuthenticateUrl(settings), session, transport);
     return result;
 }
 

@@ -34,6 +34,8 @@ int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchS
 
     // The earlier game's output must not reach this launch's log or callback.
     state.StopReader();
+    // This launch's reader hides its secrets in everything the game prints.
+    state.SetSecrets(RequestSecrets(request));
     const std::string arguments = BuildLaunchArguments(context, request, files);
     if (arguments == kLaunchArgumentsFailure) {
         return kLaunchNoGameArguments;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "account/AccountLogin.h"
+#include "account/LoginForLaunch.h"
 #include "account/RememberedPassword.h"
 #include "account/ServiceEndpoints.h"
 #include "launch/LaunchDriver.h"
@@ -94,9 +95,12 @@ ShellServices AppGlobals::Services() {
     s.authenticate = [this](const std::string& eMail, const std::string& password) {
         HttpTransportOptions transport;
         transport.trustedCaFile = m_paths.trustedCaFile;
-        // The status text is not shown: the launch goes on with whatever the session holds.
-        (void)AuthenticateAccount(eMail, password, AuthenticateUrl(m_file), m_session, transport);
-        return m_session.Snapshot().playerName;
+        LoginOutcome outcome;
+        outcome.status =
+            AuthenticateForLaunch(eMail, password, AuthenticateUrl(m_file), m_session, transport);
+        outcome.succeeded = outcome.status == kLoginSucceeded;
+        outcome.playerName = m_session.Snapshot().playerName;
+        return outcome;
     };
     s.extractNatives = [this](const std::string& versionId) {
         (void)ExtractNatives(Game(), versionId);
@@ -105,9 +109,10 @@ ShellServices AppGlobals::Services() {
         // One launch at a time uses the game process and the shared launch state.
         std::lock_guard lock(m_launchMutex);
         const LaunchSessionValues session = m_session.Snapshot();
-        const LaunchRequest request =
+        LaunchRequest request =
             MakeLaunchRequest(inputs.settings, inputs.versionId, session.playerName,
                               session.accessToken, session.uuid, session.userProperties);
+        request.extraSecrets = inputs.secrets;
         return LaunchGame(Game(), request, m_launchState, m_gameProcess);
     };
     s.refreshSkin = [this] {
@@ -130,6 +135,18 @@ ShellServices AppGlobals::Services() {
         (void)RetitleGameWindow(title, gamePid, options);
     };
     s.trimWorkingSet = [this] { m_utilities.TrimWorkingSet(); };
+    s.waitForGameEnd = [this](int gamePid, std::stop_token stop) -> std::optional<GameEnd> {
+        std::shared_ptr<const GameWatch> watch;
+        {
+            std::lock_guard lock(m_launchMutex);
+            if (m_gameProcess.ProcessId() == gamePid) {
+                watch = m_gameProcess.WatchLatest();
+            }
+        }
+        // The wait itself holds no lock: further launches go on meanwhile.
+        return watch ? watch->WaitForEnd(std::move(stop)) : std::nullopt;
+    };
+    s.gameOutput = [this] { return &m_launchState.Output(); };
 
     s.cachedAvatar = [this](const std::string& playerName) {
         // A missing or refused cache file draws from no bytes: a transparent head.

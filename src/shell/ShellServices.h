@@ -3,10 +3,13 @@
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "launch/GameEnd.h"
+#include "launch/GameOutputRing.h"
 #include "settings/LauncherSettings.h"
 
 namespace tavrin {
@@ -16,6 +19,16 @@ namespace tavrin {
 struct LaunchInputs {
     std::string versionId;
     SettingsValues settings;  // Java path, heap, JVM options, window size, server
+    // Texts the game's output must never show besides the session's access token (the
+    // password typed for this launch).
+    std::vector<std::string> secrets;
+};
+
+// What the login before a launch answered.
+struct LoginOutcome {
+    bool succeeded = false;  // the launch may go on
+    std::string status;      // the login's status text, shown to the player on failure
+    std::string playerName;  // the session's player afterwards (empty after a failure)
 };
 
 // What the windows ask of the rest of the launcher. Start-up binds every entry to the real
@@ -43,8 +56,8 @@ struct ShellServices {
     std::function<std::vector<std::string>()> findJavaRuntimes;
     std::function<bool()> isSystem64Bit;
 
-    // One launch (worker): log in and return the session's player name afterwards.
-    std::function<std::string(const std::string& eMail, const std::string& password)> authenticate;
+    // One launch (worker): log in; a failed login clears the session's identity.
+    std::function<LoginOutcome(const std::string& eMail, const std::string& password)> authenticate;
     std::function<void(const std::string& versionId)> extractNatives;
     // Starts the game; returns its process id, or 0 or a negative code when it did not start.
     std::function<int(const LaunchInputs& inputs)> launchGame;
@@ -56,6 +69,12 @@ struct ShellServices {
     std::function<void(const std::string& title, int gamePid, std::stop_token stop)>
         retitleGameWindow;
     std::function<void()> trimWorkingSet;
+    // Worker, for as long as the game runs: waits until the game `gamePid` (which launchGame
+    // returned) has ended and tells how; nothing when `stop` is requested first or that game
+    // is no longer the latest one started.
+    std::function<std::optional<GameEnd>(int gamePid, std::stop_token stop)> waitForGameEnd;
+    // The latest output lines of the current game, masked (lives as long as the services).
+    std::function<GameOutputRing*()> gameOutput;
 
     // Pictures (worker).
     // The head drawn from the cached skin of `playerName` (PNG bytes, 112 x 112).
