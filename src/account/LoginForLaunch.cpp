@@ -16,9 +16,13 @@ bool LaunchLoginResult::Succeeded() const {
 std::string AuthenticateForLaunch(std::string_view userName, std::string_view password,
                                   std::string_view authUrl, LaunchSession& session,
                                   const HttpTransportOptions& transport) {
+    // AuthenticateAccount judges success by what the session holds afterwards: with the
+    // identity of an earlier login still in it, a broken or empty answer would pass as a
+    // good one. Cleared first, only this answer can make the login succeed.
+    session.ClearIdentity();
     std::string status = AuthenticateAccount(userName, password, authUrl, session, transport);
     if (status != kLoginSucceeded) {
-        session.ClearIdentity();
+        session.ClearIdentity();  // an answer may have filled part of it
     }
     return status;
 }

@@ -32,10 +32,12 @@ struct LaunchLoginResult {
     bool Succeeded() const;
 };
 
-// The login a launch depends on: AuthenticateAccount, and when its status is not
-// kLoginSucceeded the session's identity is cleared, so that neither this launch nor a later
-// one starts as the player of an earlier, good login. Returns the status text. Runs on the
-// caller's thread; the password and the token are never logged or returned.
+// The login a launch depends on: the session's identity is cleared, then AuthenticateAccount
+// fills it; when the status is not kLoginSucceeded it is cleared again, so that neither this
+// launch nor a later one starts as the player of an earlier, good login (and an answer that
+// fills nothing never passes as a success on the strength of that earlier login). Returns the
+// status text. Runs on the caller's thread; the password and the token are never logged or
+// returned.
 std::string AuthenticateForLaunch(std::string_view userName, std::string_view password,
                                   std::string_view authUrl, LaunchSession& session,
                                   const HttpTransportOptions& transport = {});
