@@ -149,8 +149,7 @@ TEST(WindowControlPlaces, NoTwoControlsOfAWindowOverlap) {
                 continue;
             }
             EXPECT_FALSE(kControls[i].place.intersects(kControls[j].place))
-                << kControls[i].window << ": " << kControls[i].name << " and "
-                << kControls[j].name;
+                << kControls[i].window << ": " << kControls[i].name << " and " << kControls[j].name;
         }
     }
 }
