@@ -26,4 +26,9 @@ void LaunchSession::SetPlayerName(std::string playerName) {
     m_values.playerName = std::move(playerName);
 }
 
+void LaunchSession::ClearIdentity() {
+    std::lock_guard lock(m_mutex);
+    m_values = LaunchSessionValues{};
+}
+
 }  // namespace tavrin

@@ -15,8 +15,9 @@ struct LaunchSessionValues {
 
 // The one session record of the process: filled by the login, read by the launch and the skin
 // worker on other threads. Every change replaces whole fields under a lock, so a reader's
-// Snapshot never holds a half-written text or a profile mixed from two logins. The record is
-// never cleared.
+// Snapshot never holds a half-written text or a profile mixed from two logins. A login for a
+// launch that fails clears the identity (ClearIdentity), so no later launch goes on as the
+// player of an earlier login.
 class LaunchSession {
   public:
     LaunchSessionValues Snapshot() const;
@@ -25,6 +26,8 @@ class LaunchSession {
     void SetProfile(std::string playerName, std::string uuid, std::string accessToken);
     void SetUserProperties(std::string userProperties);
     void SetPlayerName(std::string playerName);
+    // Empties name, id, access token and user properties together.
+    void ClearIdentity();
 
   private:
     mutable std::mutex m_mutex;

@@ -9,6 +9,24 @@
 
 namespace tavrin {
 
+bool LaunchLoginResult::Succeeded() const {
+    return attempted && status == kLoginSucceeded;
+}
+
+std::string AuthenticateForLaunch(std::string_view userName, std::string_view password,
+                                  std::string_view authUrl, LaunchSession& session,
+                                  const HttpTransportOptions& transport) {
+    // AuthenticateAccount judges success by what the session holds afterwards: with the
+    // identity of an earlier login still in it, a broken or empty answer would pass as a
+    // good one. Cleared first, only this answer can make the login succeed.
+    session.ClearIdentity();
+    std::string status = AuthenticateAccount(userName, password, authUrl, session, transport);
+    if (status != kLoginSucceeded) {
+        session.ClearIdentity();  // an answer may have filled part of it
+    }
+    return status;
+}
+
 LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& store,
                                  const LaunchLogin& login, LaunchSession& session,
                                  const HttpTransportOptions& transport) {
@@ -25,8 +43,9 @@ LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& stor
     }
     LaunchLoginResult result;
     result.attempted = true;
+    result.secretToMask = password;
     result.status =
-        AuthenticateAccount(eMail, password, AuthenticateUrl(settings), session, transport);
+        AuthenticateForLaunch(eMail, password, AuthenticateUrl(settings), session, transport);
     return result;
 }
 

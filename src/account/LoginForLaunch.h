@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavrin {
 
@@ -23,11 +24,28 @@ struct LaunchLoginResult {
     // then untouched and `status` empty.
     bool attempted = false;
     std::string status{};  // AuthenticateAccount's status text
+    // The password the login used, for the launch to hide in the game's output (never to
+    // print or store); empty when no login was attempted.
+    std::string secretToMask{};
+
+    // The launch may go on as the session's player: kLoginSucceeded.
+    bool Succeeded() const;
 };
+
+// The login a launch depends on: the session's identity is cleared, then AuthenticateAccount
+// fills it; when the status is not kLoginSucceeded it is cleared again, so that neither this
+// launch nor a later one starts as the player of an earlier, good login (and an answer that
+// fills nothing never passes as a success on the strength of that earlier login). Returns the
+// status text. Runs on the caller's thread; the password and the token are never logged or
+// returned.
+std::string AuthenticateForLaunch(std::string_view userName, std::string_view password,
+                                  std::string_view authUrl, LaunchSession& session,
+                                  const HttpTransportOptions& transport = {});
 
 // Logs the account in at the authentication service named by the settings (`AuthServer`)
 // and fills `session`, as the launch button does: the e-mail address and password come from
-// `login`, else from the settings file (`User`) and the remembered password. Never logs or
+// `login`, else from the settings file (`User`) and the remembered password, through
+// AuthenticateForLaunch (a failed login clears the session's identity). Never logs or
 // returns the password or the access token. Runs on the caller's thread.
 LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& store,
                                  const LaunchLogin& login, LaunchSession& session,

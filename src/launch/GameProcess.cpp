@@ -19,7 +19,12 @@ OutputReader::OutputReader(std::shared_ptr<Process> process, LaunchState& state,
     : m_process(std::move(process)),
       m_state(state),
       m_context(std::move(context)),
-      m_chunkSize(chunkSize == 0 ? 256 : chunkSize) {
+      m_chunkSize(chunkSize == 0 ? 256 : chunkSize),
+      m_mask(m_state.Secrets()),
+      m_outputGame(m_state.Output().BeginGame()) {
+    if (const std::string logName = m_state.LogName(); !logName.empty()) {
+        m_logPath = m_context.LaunchLogPath(logName);
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -58,6 +63,13 @@ void OutputReader::Deliver(std::vector<std::string> lines) {
     if (!m_logging) {
         return;
     }
+    // Secrets go before anything sees the lines: log, ring and callback get the same text.
+    if (!m_mask->Empty()) {
+        for (std::string& line : lines) {
+            line = m_mask->Apply(line);
+        }
+    }
+    m_state.Output().Append(m_outputGame, lines);
     auto now = std::chrono::steady_clock::now();
     std::string logName = m_state.LogName();
     if (!logName.empty() && !lines.empty()) {
@@ -181,10 +193,15 @@ Result<int> GameProcess::Start(const std::vector<std::string>& argv,
     if (!error) {
         args[0] = program.string();
     }
+    // Listed before the start, so any report found later was written by this game.
+    std::vector<std::string> reportsBefore = ListCrashReports(workingDirectory);
     auto started = Process::Start(args, workingDirectory);
     if (!started) {
         return started.GetError();
     }
+    m_latestStarted = std::chrono::steady_clock::now();
+    m_latestDirectory = workingDirectory;
+    m_latestReportsBefore = std::move(reportsBefore);
     // The previous game's process object now lives on in its reader (or goes away here when
     // it never had one: its pipe ends close, the game itself keeps running).
     m_latest = std::make_shared<Process>(std::move(started.Value()));
@@ -226,6 +243,54 @@ void GameProcess::Kill() {
     if (m_latest) {
         m_latest->Kill();
     }
+}
+
+std::shared_ptr<const GameWatch> GameProcess::WatchLatest() const {
+    if (!m_latest) {
+        return nullptr;
+    }
+    auto watch = std::make_shared<GameWatch>();
+    watch->m_process = m_latest;
+    watch->m_reader = m_latestReader;
+    if (m_latestReader) {
+        watch->m_state = &m_latestReader->m_state;
+        watch->m_outputGame = m_latestReader->m_outputGame;
+        watch->m_launchLog = m_latestReader->m_logPath;
+    }
+    watch->m_gameDirectory = m_latestDirectory;
+    watch->m_reportsBefore = m_latestReportsBefore;
+    watch->m_started = m_latestStarted;
+    return watch;
+}
+
+int GameWatch::ProcessId() const {
+    return static_cast<int>(m_process->Id());
+}
+
+std::optional<GameEnd> GameWatch::WaitForEnd(std::stop_token stop) const {
+    Wakeup wakeup;
+    std::stop_callback wake(stop, [&wakeup] { wakeup.Signal(); });
+    std::optional<int> status = m_process->WaitUntilExit(wakeup);
+    if (!status) {
+        return std::nullopt;
+    }
+    GameEnd end;
+    end.exitStatus = *status;
+    end.runTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - m_started);
+    // The last lines may still be on their way through the pipe.
+    if (auto reader = m_reader.lock()) {
+        reader->WaitUntilDone(kOutputGrace);
+    }
+    if (stop.stop_requested()) {
+        return std::nullopt;
+    }
+    end.crashReport = NewCrashReport(m_gameDirectory, m_reportsBefore);
+    if (m_state != nullptr) {
+        end.lastLines = m_state->Output().Tail(m_outputGame, kCrashTailLines);
+    }
+    end.launchLog = m_launchLog;
+    return end;
 }
 
 }  // namespace tavrin

@@ -3,15 +3,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/Result.h"
 #include "launch/GameContext.h"
+#include "launch/GameEnd.h"
 #include "launch/LaunchLog.h"
 #include "launch/LaunchState.h"
 #include "platform/Process.h"
@@ -51,8 +54,12 @@ class OutputReader {
     // the player never hears of them).
     std::optional<Error> ReadError() const;
 
+    // This reader's game in the shared state's output ring.
+    std::uint64_t OutputGame() const { return m_outputGame; }
+
   private:
     friend class GameProcess;
+    friend class GameWatch;
     OutputReader(std::shared_ptr<Process> process, LaunchState& state, GameContext context,
                  std::size_t chunkSize);
     void Run();
@@ -63,7 +70,10 @@ class OutputReader {
     LaunchState& m_state;
     GameContext m_context;
     std::size_t m_chunkSize;
-    Wakeup m_wakeup;  // tells the thread to stop at once
+    std::shared_ptr<const SecretMask> m_mask;
+    std::uint64_t m_outputGame = 0;
+    std::string m_logPath;  // the launch log when the reader was made, or empty
+    Wakeup m_wakeup;        // tells the thread to stop at once
 
     // Held while lines are delivered; StopLogging takes it, so after it returns no
     // delivery is under way.
@@ -77,6 +87,33 @@ class OutputReader {
     std::optional<Error> m_readError;
 
     std::thread m_thread;
+};
+
+// Learns how one started game ended. Made by GameProcess::WatchLatest; keeps the game's
+// process object (never its reader) alive, so it may outlive later launches.
+//
+// Threads: WaitForEnd may be called from any thread, also while the launching thread starts
+// further games. The LaunchState the game's reader used must outlive the call.
+class GameWatch {
+  public:
+    // Blocks until the game has ended and its output has been read (or a short grace has
+    // passed), then tells how it ended: status, run time, a crash report written during the
+    // run, the last output lines and the launch log. Nothing when `stop` is requested first
+    // or the game was reaped behind the launcher's back.
+    std::optional<GameEnd> WaitForEnd(std::stop_token stop = {}) const;
+
+    int ProcessId() const;
+
+  private:
+    friend class GameProcess;
+    std::shared_ptr<Process> m_process;
+    std::weak_ptr<OutputReader> m_reader;
+    LaunchState* m_state = nullptr;
+    std::uint64_t m_outputGame = 0;
+    std::string m_launchLog;
+    std::string m_gameDirectory;
+    std::vector<std::string> m_reportsBefore;
+    std::chrono::steady_clock::time_point m_started{};
 };
 
 // The game process of the launcher: one object, reused by every launch. Each Start makes a
@@ -118,10 +155,17 @@ class GameProcess {
     // Ends the latest started game at once.
     void Kill();
 
+    // A watch over the latest started game (null before any start). The crash reports
+    // present in <working directory>/crash-reports were listed just before that start.
+    std::shared_ptr<const GameWatch> WatchLatest() const;
+
   private:
     void ReleaseFinishedReaders();
 
     int m_processId = 0;
+    std::string m_latestDirectory;
+    std::vector<std::string> m_latestReportsBefore;
+    std::chrono::steady_clock::time_point m_latestStarted{};
     std::shared_ptr<Process> m_latest;
     std::shared_ptr<OutputReader> m_latestReader;
     std::vector<std::shared_ptr<OutputReader>> m_readers;  // readers whose output may still run

@@ -34,6 +34,8 @@ int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchS
 
     // The earlier game's output must not reach this launch's log or callback.
     state.StopReader();
+    // This launch's reader hides its secrets in everything the game prints.
+    state.SetSecrets(RequestSecrets(request));
     const std::string arguments = BuildLaunchArguments(context, request, files);
     if (arguments == kLaunchArgumentsFailure) {
         return kLaunchNoGameArguments;
@@ -52,6 +54,8 @@ Result<int> StartGame(const GameContext& context, const LaunchRequest& request,
     }
     // The earlier game's output must not reach this launch's log or callback.
     state.StopReader();
+    // The new reader masks this launch's secrets in every line it hands on.
+    state.SetSecrets(RequestSecrets(request));
 
     // The reader writes where this machine finds the game directory.
     const GameContext hostContext{files.HostPath(context.gameDirectory), &HostConventions()};

@@ -21,7 +21,8 @@ inline constexpr std::size_t kOutputReadSize = 4096;
 //  1. the shared log name is emptied;
 //  2. the request's callback, when it has one, becomes the shared callback;
 //  3. nothing (neither file nor folder) at javaPath: -4, nothing else happens;
-//  4. the reader of the earlier launch stops logging (its game's output is still drained);
+//  4. the reader of the earlier launch stops logging (its game's output is still drained),
+//     and the request's secrets (RequestSecrets) become the ones the next reader masks;
 //  5. BuildLaunchArguments; no game arguments: -3, no log line, no process;
 //  6. with a log name: it becomes the shared one and the header line
 //     "--------------------" + DateTimeText(now) + "--------------------" goes on top of

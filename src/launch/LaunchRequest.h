@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavrin {
 
@@ -21,8 +22,19 @@ struct LaunchRequest {
     std::string serverAddress;   // host, optionally ":" and port; may be empty
     std::string launcherName;    // shown to the game as version name and type
     std::string logName;         // base name of the launch log; empty means no log
+    // Further texts to hide in the game's output besides the access token (the password of
+    // the login); empty texts are ignored.
+    std::vector<std::string> extraSecrets;
     // Given each line of game output, on the output reader's thread; may be empty.
     std::function<void(const std::string&)> outputCallback;
 };
+
+// Everything the game's output must never show of this request: the access token and the
+// extra secrets (empty ones included; the mask ignores them).
+inline std::vector<std::string> RequestSecrets(const LaunchRequest& request) {
+    std::vector<std::string> secrets{request.accessToken};
+    secrets.insert(secrets.end(), request.extraSecrets.begin(), request.extraSecrets.end());
+    return secrets;
+}
 
 }  // namespace tavrin

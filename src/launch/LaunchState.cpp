@@ -27,6 +27,17 @@ void LaunchState::SetCallback(OutputCallback callback) {
     m_callback = std::move(replacement);
 }
 
+std::shared_ptr<const SecretMask> LaunchState::Secrets() const {
+    std::lock_guard lock(m_mutex);
+    return m_secrets;
+}
+
+void LaunchState::SetSecrets(std::vector<std::string> secrets) {
+    auto replacement = std::make_shared<const SecretMask>(std::move(secrets));
+    std::lock_guard lock(m_mutex);
+    m_secrets = std::move(replacement);
+}
+
 std::shared_ptr<OutputReader> LaunchState::ReaderThread() const {
     std::lock_guard lock(m_mutex);
     return m_reader.lock();

@@ -1,8 +1,11 @@
 # The game process and its output reader, the launch log, natives extraction and the driver.
 target_sources(tavrin_launch PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/GameEnd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameOutputRing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameProcess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LaunchLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LaunchState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SecretMask.cpp
 )
 
 # Native-library jars are zip archives: libzip walks them, libdeflate inflates the entries.

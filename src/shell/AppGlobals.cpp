@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "account/AccountLogin.h"
+#include "account/LoginForLaunch.h"
 #include "account/RememberedPassword.h"
 #include "account/ServiceEndpoints.h"
 #include "discovery/LaunchJavaChooser.h"
@@ -105,18 +106,22 @@ ShellServices AppGlobals::Services() {
     s.authenticate = [this](const std::string& eMail, const std::string& password) {
         HttpTransportOptions transport;
         transport.trustedCaFile = m_paths.trustedCaFile;
-        // The status text is not shown: the launch goes on with whatever the session holds.
-        (void)AuthenticateAccount(eMail, password, AuthenticateUrl(m_file), m_session, transport);
-        return m_session.Snapshot().playerName;
+        LoginOutcome outcome;
+        outcome.status =
+            AuthenticateForLaunch(eMail, password, AuthenticateUrl(m_file), m_session, transport);
+        outcome.succeeded = outcome.status == kLoginSucceeded;
+        outcome.playerName = m_session.Snapshot().playerName;
+        return outcome;
     };
     s.runLaunch = [this](const LaunchInputs& inputs,
                          const LaunchProgress& progress) -> Result<int> {
         // One launch at a time uses the game process and the shared launch state.
         std::lock_guard lock(m_launchMutex);
         const LaunchSessionValues session = m_session.Snapshot();
-        const LaunchRequest request =
+        LaunchRequest request =
             MakeLaunchRequest(inputs.settings, inputs.versionId, session.playerName,
                               session.accessToken, session.uuid, session.userProperties);
+        request.extraSecrets = inputs.secrets;
         LaunchRoadOptions options;
         options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
         options.progress = progress;
@@ -148,6 +153,18 @@ ShellServices AppGlobals::Services() {
         (void)RetitleGameWindow(title, gamePid, options);
     };
     s.trimWorkingSet = [this] { m_utilities.TrimWorkingSet(); };
+    s.waitForGameEnd = [this](int gamePid, std::stop_token stop) -> std::optional<GameEnd> {
+        std::shared_ptr<const GameWatch> watch;
+        {
+            std::lock_guard lock(m_launchMutex);
+            if (m_gameProcess.ProcessId() == gamePid) {
+                watch = m_gameProcess.WatchLatest();
+            }
+        }
+        // The wait itself holds no lock: further launches go on meanwhile.
+        return watch ? watch->WaitForEnd(std::move(stop)) : std::nullopt;
+    };
+    s.gameOutput = [this] { return &m_launchState.Output(); };
 
     s.cachedAvatar = [this](const std::string& playerName) {
         // A missing or refused cache file draws from no bytes: a transparent head.

@@ -5,17 +5,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
 #include "shell/Background.h"
 #include "shell/ChangeLog.h"
+#include "shell/CrashDialog.h"
+#include "shell/GameOutputWindow.h"
 #include "shell/LauncherLook.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShellContext.h"
@@ -52,6 +56,7 @@ MainWindow::MainWindow(ShellContext& context, QWidget* parent)
 MainWindow::~MainWindow() {
     // The title keeper stops at its next pass; the game itself keeps running.
     m_titleKeeper.request_stop();
+    m_gameWatcher.request_stop();
 }
 
 void MainWindow::BuildControls() {
@@ -70,6 +75,10 @@ void MainWindow::BuildControls() {
         Place(new QPushButton(QStringLiteral("设置"), this), "按钮_设置", 528, 312, 88, 28);
     m_launchButton = Place(new QPushButton(QStringLiteral("启动游戏"), this), "按钮_启动游戏", 464,
                            344, 152, 36);
+    // Left of the settings button, in the free strip above the launch button.
+    m_logButton =
+        Place(new QPushButton(QStringLiteral("日志"), this), "按钮_日志", 464, 312, 56, 28);
+    m_logButton->setToolTip(QStringLiteral("查看游戏的输出"));
     m_minimise = Place(new QPushButton(this), "最小化", 581, 0, 30, 30);
     m_minimise->setIcon(MinimiseGlyph());
     m_minimise->setIconSize(QSize(30, 30));
@@ -80,13 +89,15 @@ void MainWindow::BuildControls() {
     m_close->setToolTip(QStringLiteral("关闭"));
     m_credit = Place(new QLabel(QString::fromUtf8(kCreditText), this), "标签4", 5, 375, 144, 24);
     MarkAsCredit(m_credit);
-    for (QPushButton* button : {m_settingsButton, m_launchButton, m_minimise, m_close}) {
+    for (QPushButton* button :
+         {m_settingsButton, m_launchButton, m_logButton, m_minimise, m_close}) {
         button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::PointingHandCursor);
     }
 
     connect(m_launchButton, &QPushButton::clicked, this, &MainWindow::OnLaunchClicked);
     connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::OnSettingsClicked);
+    connect(m_logButton, &QPushButton::clicked, this, &MainWindow::OnLogClicked);
     connect(m_close, &QPushButton::clicked, this, &MainWindow::OnCloseClicked);
     connect(m_minimise, &QPushButton::clicked, this, &MainWindow::OnMinimiseClicked);
 }
@@ -178,14 +189,23 @@ void MainWindow::OnLaunchClicked() {
     // takes the selected entry; the two differ only when the player typed over the selection).
     inputs.nativesVersionId = versionText;
     inputs.settings = settings;
+    inputs.secrets = {password};
 
     RunInBackground(
         this, m_context.workers,
         [authenticate = services.authenticate, eMail, password]() {
             return authenticate(eMail, password);
         },
-        [this, inputs](const std::string& playerName) {
-            ShowTitle(QString::fromUtf8(kCaption) + " - " + Q(playerName) + "已登录");
+        [this, inputs](const LoginOutcome& login) {
+            if (!login.succeeded) {
+                // No natives, no game: the player reads why and may try again.
+                m_launchRunning = false;
+                ShowNotice(this, QMessageBox::Warning, QString::fromUtf8(kNoticeTitle),
+                           Q(login.status));
+                emit LaunchStoppedByLogin(Q(login.status));
+                return;
+            }
+            ShowTitle(QString::fromUtf8(kCaption) + " - " + Q(login.playerName) + "已登录");
             QTimer::singleShot(kLoggedInWaitMs, Qt::PreciseTimer, this,
                                [this, inputs] { LaunchStepRoad(inputs); });
         });
@@ -268,8 +288,61 @@ void MainWindow::LaunchStepsDone(int gamePid) {
     } else if (services.trimWorkingSet) {
         services.trimWorkingSet();
     }
+    WatchGame(gamePid);
     m_launchRunning = false;
     emit LaunchStepsFinished();
+}
+
+void MainWindow::WatchGame(int gamePid) {
+    const ShellServices& services = m_context.services;
+    if (gamePid <= 0 || !services.waitForGameEnd) {
+        return;
+    }
+    // A thread of its own, not a pool worker: the wait lasts as long as the game runs.
+    m_gameWatcher =
+        std::jthread([this, wait = services.waitForGameEnd, gamePid](std::stop_token stop) {
+            std::optional<GameEnd> end = wait(gamePid, stop);
+            if (end && !stop.stop_requested()) {
+                // Queued to this window's thread; dropped if the window is gone by then.
+                QMetaObject::invokeMethod(
+                    this, [this, end = *end] { ShowGameEnd(end); }, Qt::QueuedConnection);
+            }
+        });
+}
+
+void MainWindow::ShowGameEnd(const GameEnd& end) {
+    const bool crashed = GameCrashed(end);
+    if (crashed) {
+        if (m_crashDialog != nullptr) {
+            m_crashDialog->close();
+        }
+        m_crashDialog = new CrashDialog(end, m_context.openWithDesktop, this);
+        m_crashDialog->show();
+    }
+    emit GameEnded(crashed);
+}
+
+void MainWindow::OnLogClicked() {
+    if (m_outputWindow != nullptr) {
+        m_outputWindow->raise();
+        m_outputWindow->activateWindow();
+        return;
+    }
+    GameOutputRing* ring =
+        m_context.services.gameOutput ? m_context.services.gameOutput() : nullptr;
+    if (ring == nullptr) {
+        return;
+    }
+    m_outputWindow = new GameOutputWindow(*ring, this);
+    m_outputWindow->show();
+}
+
+GameOutputWindow* MainWindow::OpenOutputWindow() const {
+    return m_outputWindow.data();
+}
+
+CrashDialog* MainWindow::OpenCrashDialog() const {
+    return m_crashDialog.data();
 }
 
 void MainWindow::OnSettingsClicked() {

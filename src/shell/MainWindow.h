@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "launch/GameEnd.h"
 #include "shell/LauncherFrame.h"
 #include "shell/ShellServices.h"
 
@@ -18,6 +19,8 @@ class QPushButton;
 namespace tavrin {
 
 struct ShellContext;
+class CrashDialog;
+class GameOutputWindow;
 class SettingsWindow;
 
 // The launcher's start-up window: e-mail, password and version, the player's head, the
@@ -51,12 +54,18 @@ class MainWindow : public LauncherFrame {
     bool LaunchRunning() const { return m_launchRunning; }
     // The open settings window, or null.
     SettingsWindow* OpenSettingsWindow() const;
+    // The open game output window, or null.
+    GameOutputWindow* OpenOutputWindow() const;
+    // The crash dialog shown last, while it is open; else null.
+    CrashDialog* OpenCrashDialog() const;
 
     // The handlers, public so start-up and tests can drive them as the buttons do.
     void OnLaunchClicked();
     void OnSettingsClicked();
     void OnCloseClicked();
     void OnMinimiseClicked();
+    // Opens the game output window, or raises the open one.
+    void OnLogClicked();
 
   signals:
     // Emitted each time the title strip changes (the status titles of a launch).
@@ -65,6 +74,10 @@ class MainWindow : public LauncherFrame {
     void LaunchStepsFinished();
     // Emitted when the start-up worker has delivered the version list and the head.
     void VersionsShown();
+    // Emitted when a failed login stopped a launch (its status text is shown in a notice).
+    void LaunchStoppedByLogin(const QString& status);
+    // Emitted when the launched game has ended and whether the crash dialog was shown.
+    void GameEnded(bool crashDialogShown);
 
   private:
     void OnMainWindowCreated();
@@ -76,6 +89,9 @@ class MainWindow : public LauncherFrame {
     void LaunchStepRoad(const LaunchInputs& inputs);
     void LaunchStepStarted(const Result<int>& started);
     void LaunchStepsDone(int gamePid);
+    // Waits on a thread of its own for the game to end; shows the crash dialog if it crashed.
+    void WatchGame(int gamePid);
+    void ShowGameEnd(const GameEnd& end);
 
     ShellContext& m_context;
     QLabel* m_avatar = nullptr;
@@ -84,14 +100,20 @@ class MainWindow : public LauncherFrame {
     QComboBox* m_versions = nullptr;
     QPushButton* m_settingsButton = nullptr;
     QPushButton* m_launchButton = nullptr;
+    QPushButton* m_logButton = nullptr;
     QPushButton* m_minimise = nullptr;
     QPushButton* m_close = nullptr;
     QLabel* m_credit = nullptr;
     QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<GameOutputWindow> m_outputWindow;
+    QPointer<CrashDialog> m_crashDialog;
     bool m_launchRunning = false;
     // Keeps the game window's title while the game runs; stopped when a newer launch takes
     // over or the window goes away.
     std::jthread m_titleKeeper;
+    // Waits for the latest launched game to end; replaced by a newer launch's watcher and
+    // stopped when the window goes away (the game keeps running).
+    std::jthread m_gameWatcher;
 };
 
 }  // namespace tavrin

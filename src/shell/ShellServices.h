@@ -3,11 +3,14 @@
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "common/Result.h"
+#include "launch/GameEnd.h"
+#include "launch/GameOutputRing.h"
 #include "launch/LaunchRoad.h"
 #include "settings/LauncherSettings.h"
 
@@ -19,6 +22,16 @@ struct LaunchInputs {
     std::string versionId;
     std::string nativesVersionId;  // the version named in the list's text field
     SettingsValues settings;       // Java path, heap, JVM options, window size, server
+    // Texts the game's output must never show besides the session's access token (the
+    // password typed for this launch).
+    std::vector<std::string> secrets;
+};
+
+// What the login before a launch answered.
+struct LoginOutcome {
+    bool succeeded = false;  // the launch may go on
+    std::string status;      // the login's status text, shown to the player on failure
+    std::string playerName;  // the session's player afterwards (empty after a failure)
 };
 
 // What the windows ask of the rest of the launcher. Start-up binds every entry to the real
@@ -49,8 +62,8 @@ struct ShellServices {
     std::function<std::string(const std::string& javaPath)> javaRuntimeVersion;
     std::function<bool()> isSystem64Bit;
 
-    // One launch (worker): log in and return the session's player name afterwards.
-    std::function<std::string(const std::string& eMail, const std::string& password)> authenticate;
+    // One launch (worker): log in; a failed login clears the session's identity.
+    std::function<LoginOutcome(const std::string& eMail, const std::string& password)> authenticate;
     // The launch road after the login: chain, Java runtime, natives, start. `progress` hears
     // of each step on the worker and may hold it (returning false stops the launch). The
     // result is the game's process id, or why nothing started.
@@ -59,11 +72,17 @@ struct ShellServices {
     // Fetches the skin of the session's player, caches it, remembers the player and returns
     // the head drawn from it (PNG bytes, 112 x 112).
     std::function<QByteArray()> refreshSkin;
-    // Keeps giving the window of the game `gamePid` (which launchGame returned) `title` until
+    // Keeps giving the window of the game `gamePid` (which runLaunch returned) `title` until
     // that game has ended or `stop` is requested.
     std::function<void(const std::string& title, int gamePid, std::stop_token stop)>
         retitleGameWindow;
     std::function<void()> trimWorkingSet;
+    // Worker, for as long as the game runs: waits until the game `gamePid` (which runLaunch
+    // returned) has ended and tells how; nothing when `stop` is requested first or that game
+    // is no longer the latest one started.
+    std::function<std::optional<GameEnd>(int gamePid, std::stop_token stop)> waitForGameEnd;
+    // The latest output lines of the current game, masked (lives as long as the services).
+    std::function<GameOutputRing*()> gameOutput;
 
     // Pictures (worker).
     // The head drawn from the cached skin of `playerName` (PNG bytes, 112 x 112).

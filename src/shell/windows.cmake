@@ -6,6 +6,8 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Concurrent)
 add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/AppGlobals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChangeLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CrashDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameOutputWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp

@@ -1,6 +1,8 @@
 // `tavrin-launcher --launch VERSION` without --player: the account logs in at the service the
 // settings name (the local account service, plain HTTP), and the demo game starts as the
 // player the login answered. Runs a copy of the program with the demo game directory beside it.
+#include "support/FakeGame.h"
+#include "support/FreePort.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +97,22 @@ class LaunchLoginCommandTest : public testing::Test {
         }
     }
 
-    void WriteSettings(const std::string& extra) {
+    void WriteSettings(const std::string& extra, const std::string& java = TAVRIN_DEMO_JAVA,
+                       std::string authServer = {}) {
+        if (authServer.empty()) {
+            authServer = m_service->Url("");
+        }
         std::ofstream(m_dir.File("app/TavrinLauncherConfig.log"), std::ios::binary)
-            << "[JavaPath]\r\nJavaPath=" << TAVRIN_DEMO_JAVA
-            << "\r\n[AuthServer]\r\nAuthServer=" << m_service->Url("") << "\r\n"
+            << "[JavaPath]\r\nJavaPath=" << java << "\r\n[AuthServer]\r\nAuthServer=" << authServer
+            << "\r\n"
             << extra;
+    }
+
+    std::string GameFile(const std::string& name) const {
+        std::ifstream in(m_dir.File("app/.minecraft/" + name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     std::string Recorded(const std::string& name) const {
@@ -128,16 +141,62 @@ TEST_F(LaunchLoginCommandTest, LaunchesAsThePlayerTheLoginAnswered) {
     EXPECT_EQ(run.output.find("token-1"), std::string::npos);
 }
 
-TEST_F(LaunchLoginCommandTest, RefusedLoginFallsBackToStoredPlayer) {
-    WriteSettings(
-        "[User]\r\nUser=forbidden@example.com\r\n[PlayerName]\r\nPlayerName=Stored Player\r\n");
-    RunResult run =
-        RunWithInput({m_program, "--launch", "tavrin-demo", "--password-stdin"}, "wrong\n");
+// A login that fails stops the launch: the status is printed, nothing starts, exit status 2.
+struct FailedLoginRow {
+    const char* name;
+    const char* user;
+    bool unreachable;  // the AuthServer setting names a port nobody listens on
+    const char* status;
+};
+
+class FailedLoginCommandTest : public LaunchLoginCommandTest,
+                               public testing::WithParamInterface<FailedLoginRow> {};
+
+TEST_P(FailedLoginCommandTest, PrintsTheStatusAndStartsNothing) {
+    const FailedLoginRow& row = GetParam();
+    WriteSettings("[PlayerName]\r\nPlayerName=Stored Player\r\n", TAVRIN_DEMO_JAVA,
+                  row.unreachable ? "http://127.0.0.1:" + std::to_string(test::UnusedLocalPort())
+                                  : std::string());
+    RunResult run = RunWithInput(
+        {m_program, "--launch", "tavrin-demo", "--user", row.user, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(std::string("login: ") + row.status + "\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("started as process"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("player:"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(m_dir.File("app/.minecraft/Mireltlog.log")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, FailedLoginCommandTest,
+    testing::Values(FailedLoginRow{"unreachable", "profile@example.com", true, "登录失败"},
+                    FailedLoginRow{"refused_403_with_error_message", "forbidden@example.com", false,
+                                   "Invalid credentials. Invalid username or password."},
+                    FailedLoginRow{"broken_json", "html@example.com", false, "登录失败"},
+                    FailedLoginRow{"unknown_error", "other@example.com", false,
+                                   "未知错误或服务器无响应，请检查您的网络连接是否正常。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fake game prints the token the login gave in every place a line can hold it; neither
+// standard output nor the launch log shows it, nor the password.
+TEST_F(LaunchLoginCommandTest, TheTokenAndThePasswordNeverReachStdoutOrTheLog) {
+    test::InstallFakeGame(m_dir.Path() / "app/.minecraft");
+    WriteSettings("[Jvm]\r\nJvm=-Dfake.say=pass-word-7\r\n", test::FakeJavaPath());
+    RunResult run = RunWithInput({m_program, "--launch", test::kFakeGameVersion, "--user",
+                                  "profile@example.com", "--password-stdin"},
+                                 "pass-word-7\n");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("login: Invalid credentials. Invalid username or password.\n"),
+    EXPECT_NE(run.output.find("Session ID is token:********:0123456789abcdef0123456789abcdef\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("player: Stored Player\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("twice ******** in ********\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("said: ********\n"), std::string::npos) << run.output;
+    const std::string log = GameFile("Mireltlog.log");
+    EXPECT_NE(log.find("******** at the start\r\n"), std::string::npos) << log;
+    for (const char* secret : {"token-1", "pass-word-7"}) {
+        EXPECT_EQ(run.output.find(secret), std::string::npos) << secret << "\n" << run.output;
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
+    }
 }
 
 TEST_F(LaunchLoginCommandTest, GivenPlayerSkipsTheLogin) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "support/FakeGame.h"
 #include "support/TestTempDir.h"
 #include "support/WholeFile.h"
 
@@ -140,6 +141,45 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--launch", "tavrin-demo", "--player"},
                                  "--player needs a NAME"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A game that writes a crash report and fails: one line names the report, and the launcher
+// exits with the game's status. A game that ends well adds no such line.
+TEST_F(LaunchCommandTest, ACrashedGameIsNamedWithItsReportAndItsStatusIsTheLaunchers) {
+    test::InstallFakeGame(dir / "app/.minecraft");
+    WriteWholeFile(
+        dir / "app/TavrinLauncherConfig.log",
+        "[JavaPath]\r\nJavaPath=" + test::FakeJavaPath() + "\r\n[Jvm]\r\nJvm=-Dfake.crash=1\r\n");
+    RunResult crashed = Run({"--launch", test::kFakeGameVersion, "--player", "P"});
+    EXPECT_EQ(crashed.status, 1) << crashed.output;
+    const std::string reports = (dir.Path() / "app/.minecraft/crash-reports").string();
+    ASSERT_TRUE(fs::exists(reports));
+    const std::string report = fs::directory_iterator(reports)->path().string();
+    EXPECT_NE(crashed.output.find(
+                  "tavrin-launcher --launch: the game crashed; crash report: " + report + "\n"),
+              std::string::npos)
+        << crashed.output;
+
+    WriteWholeFile(dir / "app/TavrinLauncherConfig.log",
+                   "[JavaPath]\r\nJavaPath=" + test::FakeJavaPath() + "\r\n");
+    RunResult clean = Run({"--launch", test::kFakeGameVersion, "--player", "P"});
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    EXPECT_NE(clean.output.find("fake game finished\n"), std::string::npos) << clean.output;
+    EXPECT_EQ(clean.output.find("crashed"), std::string::npos) << clean.output;
+}
+
+// A game that fails at once without a report: the line names the launch log instead.
+TEST_F(LaunchCommandTest, AnEarlyFailureNamesTheLaunchLog) {
+    test::InstallFakeGame(dir / "app/.minecraft");
+    WriteWholeFile(
+        dir / "app/TavrinLauncherConfig.log",
+        "[JavaPath]\r\nJavaPath=" + test::FakeJavaPath() + "\r\n[Jvm]\r\nJvm=-Dfake.exit=3\r\n");
+    RunResult run = Run({"--launch", test::kFakeGameVersion, "--player", "P"});
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("the game crashed with status 3; launch log: " +
+                              (dir.Path() / "app/.minecraft/Mireltlog.log").string() + "\n"),
+              std::string::npos)
+        << run.output;
+}
 
 }  // namespace
 }  // namespace tavrin

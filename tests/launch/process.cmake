@@ -2,6 +2,7 @@
 tavrin_add_test(test_launch_process
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/GameProcessTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GameFeedbackTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchLogTest.cpp
     LIBS tavrin_launch tavrin_test_support
 )

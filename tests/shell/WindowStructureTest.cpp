@@ -43,6 +43,7 @@ const ControlRow kControls[] = {
     {"main", "组合框_版本", Kind::EditableList, {184, 136, 320, 32}, nullptr},
     {"main", "按钮_设置", Kind::Button, {528, 312, 88, 28}, "设置"},
     {"main", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "启动游戏"},
+    {"main", "按钮_日志", Kind::Button, {464, 312, 56, 28}, "日志"},
     {"main", "最小化", Kind::PictureButton, {581, 0, 30, 30}, ""},
     {"main", "关闭", Kind::PictureButton, {611, 0, 30, 30}, ""},
     {"main", "标签4", Kind::Label, {5, 375, 144, 24}, "Tavrin · 开源启动器"},
@@ -139,6 +140,19 @@ TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, WindowControls, testing::ValuesIn(kControls), RowName);
+
+// No control of a window covers another: every one stays whole and clickable.
+TEST(WindowControlPlaces, NoTwoControlsOfAWindowOverlap) {
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kControls); ++j) {
+            if (std::string(kControls[i].window) != kControls[j].window) {
+                continue;
+            }
+            EXPECT_FALSE(kControls[i].place.intersects(kControls[j].place))
+                << kControls[i].window << ": " << kControls[i].name << " and " << kControls[j].name;
+        }
+    }
+}
 
 struct FrameRow {
     const char* name;

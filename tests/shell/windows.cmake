@@ -36,3 +36,17 @@ add_test(NAME test_shell_launch
             ${CMAKE_SOURCE_DIR}/tests/support/with-secret-service.sh
             $<TARGET_FILE:test_shell_launch>)
 set_tests_properties(test_shell_launch PROPERTIES TIMEOUT 300 LABELS "gui;e2e")
+
+# What the main window tells the player of a launch: a failed login, a crashed game, the game's
+# output (the fake Java of tests/support plays the game), against a private X server.
+add_executable(test_shell_feedback
+    ${CMAKE_CURRENT_LIST_DIR}/ShellTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameFeedbackWindowTest.cpp)
+target_link_libraries(test_shell_feedback PRIVATE
+    tavrin_shell tavrin_test_support GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_shell_feedback PRIVATE
+    TAVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_test(NAME test_shell_feedback
+    COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
+            ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh $<TARGET_FILE:test_shell_feedback>)
+set_tests_properties(test_shell_feedback PROPERTIES TIMEOUT 300 LABELS "gui")
