@@ -2,6 +2,8 @@
 // copy of the program with its game directory beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +110,79 @@ TEST_F(LaunchCommandTest, LaunchesTheModernDemoThroughItsModuleAndClassifierNati
     }
     EXPECT_EQ(run.output.find("TavrinWindowsOnlyOption"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("--clientId"), std::string::npos) << run.output;
+}
+
+// A home of a Java 8 that is not really there: its release file says 8, its java fails.
+std::string FakeJava8(const TestTempDir& dir) {
+    WriteWholeFile(dir / "old-java/release", "JAVA_VERSION=\"1.8.0_202\"\nOS_ARCH=\"amd64\"\n");
+    const std::string java = dir / "old-java/bin/java";
+    WriteWholeFile(java, "#!/bin/sh\necho 'fake java 8 was started'\nexit 1\n");
+    fs::permissions(java, fs::perms::owner_all);
+    return java;
+}
+
+// The major versions --list-java reports.
+std::vector<int> FoundMajors(const std::string& listing) {
+    std::vector<int> majors;
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        std::size_t end = listing.find('\n', at);
+        if (end == std::string::npos) {
+            end = listing.size();
+        }
+        const std::string version = listing.substr(at, listing.find('\t', at) - at);
+        int major = std::atoi(version.c_str());
+        if (major == 1) {
+            major = std::atoi(version.c_str() + 2);  // 1.8.0_202
+        }
+        majors.push_back(major);
+        at = end + 1;
+    }
+    return majors;
+}
+
+TEST_F(LaunchCommandTest, AVersionNeverStartsOnARuntimeTooOldForIt) {
+    const std::string fake8 = FakeJava8(dir);
+    WriteWholeFile(dir / "app/TavrinLauncherConfig.log",
+                   "[JavaPath]\r\nJavaPath=" + fake8 + "\r\n[Memory]\r\nMemory=256\r\n");
+    // tavrin-modern asks for Java 17: the selected Java 8 is passed over for a 17 found on
+    // this machine, and stderr says which.
+    RunResult run = Run({"--launch", "tavrin-modern", "--player", "P"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("using Java 17 at "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("this version needs 17"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("fake java 8 was started"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("bootstrap module: tavrin.demo.boot\n"), std::string::npos);
+
+    // A version that needs a runtime nobody has: nothing starts, and the reason is given.
+    WriteWholeFile(dir / "app/.minecraft/versions/needs-99/needs-99.json",
+                   R"({"inheritsFrom":"tavrin-modern","javaVersion":{"majorVersion":99}})");
+    run = Run({"--launch", "needs-99", "--player", "P"});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("this version needs Java 99 or newer; no such runtime was found"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("started as process"), std::string::npos) << run.output;
+}
+
+TEST_F(LaunchCommandTest, AVersionNeedingJava21RunsOnOneWhereOneIsFound) {
+    WriteWholeFile(dir / "app/TavrinLauncherConfig.log",
+                   "[JavaPath]\r\nJavaPath=" + std::string(TAVRIN_DEMO_JAVA) +
+                       "\r\n[Memory]\r\nMemory=256\r\n");
+    WriteWholeFile(dir / "app/.minecraft/versions/needs-21/needs-21.json",
+                   R"({"inheritsFrom":"tavrin-modern","javaVersion":{"majorVersion":21}})");
+    const std::vector<int> majors = FoundMajors(Run({"--list-java"}).output);
+    const bool found21 = std::any_of(majors.begin(), majors.end(), [](int m) { return m >= 21; });
+    const RunResult run = Run({"--launch", "needs-21", "--player", "P"});
+    if (found21) {
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("this version needs 21"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Tavrin demo game finished\n"), std::string::npos) << run.output;
+    } else {
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("this version needs Java 21 or newer"), std::string::npos)
+            << run.output;
+    }
 }
 
 struct RefusalRow {

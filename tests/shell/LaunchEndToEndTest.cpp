@@ -271,5 +271,73 @@ TEST(LaunchFromMainWindow, StartsTheModernDemoAndShowsWhyABrokenVersionDoesNot) 
     }
 }
 
+TEST(LaunchFromMainWindow, RunsAVersionOnARuntimeThatCanRunItOrSaysWhichItNeeds) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    WriteFile(install.GameDirectory() + "/versions/needs-99/needs-99.json",
+              R"({"inheritsFrom":"tavrin-modern","javaVersion":{"majorVersion":99}})");
+    // The player selected a Java 8 (its release file says so; it cannot run anything), and a
+    // server pack put the machine's Java 17 beside the program.
+    const std::string fake8 = install.ProgramDirectory() + "/old-java/bin/java";
+    WriteFile(install.ProgramDirectory() + "/old-java/release", "JAVA_VERSION=\"1.8.0_202\"\n");
+    WriteFile(fake8, "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(fake8, std::filesystem::perms::owner_all);
+    const std::filesystem::path java17 =
+        std::filesystem::canonical(TAVRIN_DEMO_JAVA).parent_path().parent_path();
+    std::filesystem::create_directory_symlink(java17, install.ProgramDirectory() + "/jre");
+    const std::string bundled = install.ProgramDirectory() + "/jre/bin/java";
+
+    TestTempDir serviceDir;
+    TestServer accounts(
+        {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
+    ASSERT_TRUE(accounts.Ok());
+    const SettingsFile file(install.SettingsPath());
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"AuthServer", accounts.Url("")}, {"JavaPath", fake8}, {"Memory", "256"}}) {
+        ASSERT_TRUE(file.WriteSetting(key, value).Ok()) << key;
+    }
+    MainWindow main(install.Context());
+    main.show();
+    auto* versions = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return versions->count() == 6;
+    }));
+    main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))
+        ->setText(QStringLiteral("profile@example.com"));
+    main.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(QStringLiteral("pw"));
+    std::vector<QString> titles;
+    QObject::connect(&main, &MainWindow::FrameTitleShown, &main,
+                     [&](const QString& title) { titles.push_back(title); });
+    bool finished = false;
+    QObject::connect(&main, &MainWindow::LaunchStepsFinished, &main, [&] { finished = true; });
+
+    versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-modern")));
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    const QString caption = QStringLiteral("Tavrin Launcher 1.9.1");
+    ASSERT_EQ(titles.size(), 5u);
+    EXPECT_EQ(titles[1], caption + QStringLiteral(" - 已改用 Java 17 启动：") +
+                             QString::fromStdString(bundled));
+    EXPECT_EQ(titles[2], caption + QStringLiteral(" - 正在解压Native"));
+    const std::string log = install.GameDirectory() + "/Mireltlog.log";
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("Tavrin demo game finished") != std::string::npos; },
+        30000))
+        << ReadFile(log);
+    EXPECT_EQ(file.ReadSetting("JavaPath"), fake8) << "the settings stay as they are";
+
+    // No runtime on this machine is new enough: a notice names the version needed.
+    finished = false;
+    versions->setCurrentIndex(versions->findText(QStringLiteral("needs-99")));
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 30000));
+    const QString notice = CloseNoticeText(main);
+    EXPECT_TRUE(notice.contains(QStringLiteral("此版本需要 Java 99 或更高版本")))
+        << notice.toStdString();
+}
+
 }  // namespace
 }  // namespace tavrin::test
