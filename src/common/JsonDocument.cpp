@@ -42,6 +42,12 @@ struct PathStep {
 // and gives no steps at all, so the path leads nowhere.
 std::optional<std::vector<PathStep>> SplitPath(std::string_view path) {
     std::vector<PathStep> steps;
+    // One allocation per path: every step begins at a '.' or '[' (the first at the start).
+    std::size_t marks = 1;
+    for (const char c : path) {
+        marks += (c == '.' || c == '[') ? 1 : 0;
+    }
+    steps.reserve(marks);
     std::size_t pos = 0;
     bool first = true;
     while (pos < path.size()) {
@@ -72,9 +78,10 @@ std::optional<std::vector<PathStep>> SplitPath(std::string_view path) {
                 }
                 ++pos;
             }
-            std::size_t end = path.find_first_of(".[]", pos);
-            if (end == std::string_view::npos) {
-                end = path.size();
+            // A plain loop: paths are short, and find_first_of's set search costs more here.
+            std::size_t end = pos;
+            while (end < path.size() && path[end] != '.' && path[end] != '[' && path[end] != ']') {
+                ++end;
             }
             if (end == pos || (end < path.size() && path[end] == ']')) {
                 return std::nullopt;
@@ -104,33 +111,6 @@ Value* ApplyStep(Value& value, const PathStep& step) {
     auto member = value.FindMember(Value(rapidjson::StringRef(
         step.name.data(), static_cast<rapidjson::SizeType>(step.name.size()))));
     return member == value.MemberEnd() ? nullptr : &member->value;
-}
-
-// Deepest nesting of arrays and objects in `text`, counted outside strings. Exact for
-// valid JSON; for malformed text the number may be off, but such text fails to parse.
-int NestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;  // the escaped character cannot end the string
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) {
-                deepest = depth;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 // Parses `text` into `document` (which may use a borrowed allocator). False for anything
@@ -200,16 +180,35 @@ class DocumentBuilder {
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
         return m_document.String(text, length, copy);
     }
-    bool StartObject() { return m_document.StartObject(); }
+    // Nesting is counted as the parser meets it, so hostile depth ends the parse early.
+    bool StartObject() { return Deeper() && m_document.StartObject(); }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) {
         return m_document.Key(text, length, copy);
     }
-    bool EndObject(rapidjson::SizeType members) { return m_document.EndObject(members); }
-    bool StartArray() { return m_document.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { return m_document.EndArray(elements); }
+    bool EndObject(rapidjson::SizeType members) {
+        --m_depth;
+        return m_document.EndObject(members);
+    }
+    bool StartArray() { return Deeper() && m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --m_depth;
+        return m_document.EndArray(elements);
+    }
+
+    bool TooDeep() const { return m_tooDeep; }
 
   private:
+    bool Deeper() {
+        if (++m_depth > JsonDocument::kMaxDepth) {
+            m_tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+
     rapidjson::Document& m_document;
+    int m_depth = 0;
+    bool m_tooDeep = false;
 };
 
 // Why a text failed to parse, and where (a byte offset into the text).
@@ -232,21 +231,27 @@ bool ParseInto(rapidjson::Document& document, std::string_view text,
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         return fail(nul, "a NUL byte");
     }
-    if (NestingDepth(text) > JsonDocument::kMaxDepth) {
-        return fail(0, "nested deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels");
-    }
+
     bool parsed = false;
+    bool tooDeep = false;
     rapidjson::ParseResult result;
+    // The reader's fast paths work on a NUL-terminated text; the text holds no NUL of its own
+    // (refused above), so the terminator marks its end exactly.
+    const std::string terminated(text);
     auto generate = [&](rapidjson::Document& target) {
-        rapidjson::MemoryStream bytes(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::StringStream stream(terminated.c_str());
         rapidjson::Reader reader;
         DocumentBuilder builder(target);
         result = reader.Parse<kParseFlags>(stream, builder);
+        tooDeep = builder.TooDeep();
         parsed = !result.IsError();
         return parsed;
     };
     document.Populate(generate);
+    if (tooDeep) {
+        return fail(result.Offset(),
+                    "nested deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels");
+    }
     if (!parsed) {
         return fail(result.Offset(), rapidjson::GetParseError_En(result.Code()));
     }

@@ -124,6 +124,12 @@ std::string GameArgumentTail(std::string_view windowHeight, std::string_view win
     return tail;
 }
 
+namespace {
+std::string BuildOldFormArguments(const GameContext& context, const LaunchManifests& manifests,
+                                  const LaunchRequest& request, const Log4jProtection& log4j,
+                                  const GameFiles& files);
+}  // namespace
+
 std::string BuildLaunchArguments(const GameContext& context, const LaunchRequest& request,
                                  const GameFiles& files) {
     return BuildLaunchArguments(context, LaunchManifests::Load(context, request.versionId, files),
@@ -132,16 +138,33 @@ std::string BuildLaunchArguments(const GameContext& context, const LaunchRequest
 
 std::string BuildLaunchArguments(const GameContext& context, const LaunchManifests& manifests,
                                  const LaunchRequest& request, const GameFiles& files) {
+    std::vector<std::string> argv;
+    return BuildLaunchArguments(context, manifests, request, files, argv);
+}
+
+std::string BuildLaunchArguments(const GameContext& context, const LaunchManifests& manifests,
+                                 const LaunchRequest& request, const GameFiles& files,
+                                 std::vector<std::string>& argv) {
     const Log4jProtection log4j = Log4jProtectionFor(context, manifests);
     if (manifests.IsModern()) {
-        const std::vector<std::string> arguments = BuildModernArguments(
-            context, manifests, request, HostRuleEnvironment(context.Conventions()), log4j, files);
-        if (arguments.empty()) {
+        argv = BuildModernArguments(context, manifests, request,
+                                    HostRuleEnvironment(context.Conventions()), log4j, files);
+        if (argv.empty()) {
             return std::string(kLaunchArgumentsFailure);
         }
-        return JoinArguments(arguments);
+        return JoinArguments(argv);
     }
+    std::string text = BuildOldFormArguments(context, manifests, request, log4j, files);
+    argv = SplitCommandLine(text);
+    return text;
+}
 
+namespace {
+
+// The classic text of a chain without JVM arguments of its own.
+std::string BuildOldFormArguments(const GameContext& context, const LaunchManifests& manifests,
+                                  const LaunchRequest& request, const Log4jProtection& log4j,
+                                  const GameFiles& files) {
     const std::string title = LaunchTitle(request.launcherName);
     const std::string token = OrRandom(request.accessToken);
     const std::string uuid = OrRandom(request.uuid);
@@ -211,5 +234,7 @@ std::string BuildLaunchArguments(const GameContext& context, const LaunchManifes
     text += tail;
     return TrimSpaces(text);
 }
+
+}  // namespace
 
 }  // namespace tavrin

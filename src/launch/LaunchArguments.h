@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launch/GameContext.h"
 #include "launch/GameFiles.h"
@@ -54,5 +55,11 @@ std::string BuildLaunchArguments(const GameContext& context, const LaunchRequest
 // The same on manifests already read for this launch.
 std::string BuildLaunchArguments(const GameContext& context, const LaunchManifests& manifests,
                                  const LaunchRequest& request, const GameFiles& files = {});
+
+// The same, also giving the arguments the text splits into (without splitting it again for
+// a chain of the modern form, which is built as arguments first).
+std::string BuildLaunchArguments(const GameContext& context, const LaunchManifests& manifests,
+                                 const LaunchRequest& request, const GameFiles& files,
+                                 std::vector<std::string>& argv);
 
 }  // namespace tavrin

@@ -43,16 +43,14 @@ Result<PreparedLaunch> PrepareLaunchArguments(const GameContext& context,
     if (request.maxMemoryMb.empty()) {
         return MakeError("the Memory setting (maximum Java heap in megabytes) is empty");
     }
-    std::string text = BuildLaunchArguments(context, manifests, request, files);
-    if (text == kLaunchArgumentsFailure) {
+    PreparedLaunch prepared;
+    prepared.text = BuildLaunchArguments(context, manifests, request, files, prepared.argv);
+    if (prepared.text == kLaunchArgumentsFailure) {
         return MakeError("version \"" + request.versionId +
                              "\" yields no game arguments (no minecraftArguments or "
                              "arguments.game in its manifests)",
                          context.ManifestPath(request.versionId));
     }
-    PreparedLaunch prepared;
-    prepared.argv = SplitCommandLine(text);
-    prepared.text = std::move(text);
     return prepared;
 }
 

@@ -1,5 +1,6 @@
 #include "launch/Rules.h"
 
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -19,30 +20,38 @@ bool VersionMatches(const std::string& expression, const std::string& version) {
     }
 }
 
-bool OsHolds(const JsonDocument& doc, const std::string& os, const RuleEnvironment& environment) {
-    for (const std::string& key : doc.MemberNames(os)) {
-        const std::string path = os + "." + key;
-        if (doc.TypeOf(path) != JsonValueType::Text) {
-            return false;
-        }
-        const std::string value = doc.GetText(path);
-        if (key == "name") {
-            if (value != environment.osName) {
-                return false;
-            }
-        } else if (key == "arch") {
-            if (value != "x86" || !environment.java32Bit) {
-                return false;
-            }
-        } else if (key == "version") {
-            if (!VersionMatches(value, environment.osVersion)) {
-                return false;
-            }
-        } else {
-            return false;
-        }
+// The text at `path`, or nothing when there is none; false in `ok` when something else is there.
+std::optional<std::string> OptionalText(const JsonDocument& doc, const std::string& path,
+                                        bool& ok) {
+    switch (doc.TypeOf(path)) {
+        case JsonValueType::Nothing:
+            return std::nullopt;
+        case JsonValueType::Text:
+            return doc.GetText(path);
+        default:
+            ok = false;
+            return std::nullopt;
     }
-    return true;
+}
+
+// Checks the known conditions by name (libraries are many and their rules alike, so this
+// avoids listing members); a condition of another name shows in the member count.
+bool OsHolds(const JsonDocument& doc, const std::string& os, const RuleEnvironment& environment) {
+    bool ok = true;
+    int known = 0;
+    if (const auto name = OptionalText(doc, os + ".name", ok)) {
+        ++known;
+        ok = ok && *name == environment.osName;
+    }
+    if (const auto arch = OptionalText(doc, os + ".arch", ok); ok && arch) {
+        ++known;
+        ok = *arch == "x86" && environment.java32Bit;
+    }
+    if (const auto version = OptionalText(doc, os + ".version", ok); ok && version) {
+        ++known;
+        ok = VersionMatches(*version, environment.osVersion);
+    }
+    return ok && doc.Count(os) == known;
 }
 
 bool FeaturesHold(const JsonDocument& doc, const std::string& features,
@@ -62,25 +71,34 @@ bool FeaturesHold(const JsonDocument& doc, const std::string& features,
 
 bool RuleHolds(const JsonDocument& doc, const std::string& rule,
                const RuleEnvironment& environment) {
-    for (const std::string& key : doc.MemberNames(rule)) {
-        if (key == "action") {
-            continue;
-        }
-        const std::string path = rule + "." + key;
-        if (key == "os") {
-            if (doc.TypeOf(path) != JsonValueType::Object || !OsHolds(doc, path, environment)) {
+    int known = 1;  // "action"
+    const std::string os = rule + ".os";
+    switch (doc.TypeOf(os)) {
+        case JsonValueType::Nothing:
+            break;
+        case JsonValueType::Object:
+            if (!OsHolds(doc, os, environment)) {
                 return false;
             }
-        } else if (key == "features") {
-            if (doc.TypeOf(path) != JsonValueType::Object ||
-                !FeaturesHold(doc, path, environment)) {
-                return false;
-            }
-        } else {
+            ++known;
+            break;
+        default:
             return false;
-        }
     }
-    return true;
+    const std::string features = rule + ".features";
+    switch (doc.TypeOf(features)) {
+        case JsonValueType::Nothing:
+            break;
+        case JsonValueType::Object:
+            if (!FeaturesHold(doc, features, environment)) {
+                return false;
+            }
+            ++known;
+            break;
+        default:
+            return false;
+    }
+    return doc.Count(rule) == known;
 }
 
 }  // namespace
