@@ -44,17 +44,20 @@ bool SafePathPart(std::string_view part) {
            part.find_first_of("/\\") == std::string_view::npos;
 }
 
-// A relative path from a manifest that stays below the libraries folder.
+// A relative path from a manifest that stays below the libraries folder: not absolute, no
+// drive, no ".." part (with either separator).
 bool SafeRelativePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.front() == '\\' ||
         path.find(':') != std::string_view::npos) {
         return false;
     }
-    for (const std::string& part : SplitText(path, "/")) {
-        for (const std::string& piece : SplitText(part, "\\")) {
-            if (piece == "..") {
+    std::size_t partStart = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+            if (path.substr(partStart, i - partStart) == "..") {
                 return false;
             }
+            partStart = i + 1;
         }
     }
     return true;
@@ -100,13 +103,19 @@ std::string LibraryKey(std::string_view name) {
     if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
         name = name.substr(0, at);
     }
-    const std::vector<std::string> parts = SplitText(name, ":");
-    if (parts.size() < 2) {
+    // group:artifact, then the classifier (the part after the version), if any.
+    const std::size_t first = name.find(':');
+    if (first == std::string_view::npos) {
         return std::string(name);
     }
-    std::string key = parts[0] + ":" + parts[1] + ":";
-    if (parts.size() > 3) {
-        key += parts[3];
+    const std::size_t second = name.find(':', first + 1);
+    std::string key(name.substr(0, second == std::string_view::npos ? name.size() : second));
+    key += ':';
+    if (second != std::string_view::npos) {
+        const std::size_t third = name.find(':', second + 1);
+        if (third != std::string_view::npos) {
+            key += name.substr(third + 1, name.find(':', third + 1) - third - 1);
+        }
     }
     return key;
 }
@@ -116,6 +125,7 @@ std::vector<LibraryEntry> ModernClasspathLibraries(const LaunchManifests& manife
                                                    const PlatformConventions& conventions) {
     std::vector<LibraryEntry> entries;
     std::unordered_set<std::string> keys;
+    RuleChecker rules(environment);
     std::string path;  // one buffer for the paths of all queries
     for (std::size_t m = 0; m < manifests.Size(); ++m) {
         const JsonDocument& doc = manifests.Manifest(m);
@@ -127,7 +137,7 @@ std::vector<LibraryEntry> ModernClasspathLibraries(const LaunchManifests& manife
                 path.append(suffix);
                 return path;
             };
-            if (!RulesAllow(doc, member(".rules"), environment)) {
+            if (!rules.Allows(doc, member(".rules"))) {
                 continue;
             }
             const bool oldNatives = doc.Exists(member(".natives"));

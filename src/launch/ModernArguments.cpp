@@ -19,8 +19,8 @@ using RawArguments = std::vector<std::string>;
 
 // The items of one "arguments.<kind>" array that apply here: texts as they are, objects
 // when their rules allow them, with a "value" that is a text or an array of texts.
-void AppendAllowedArguments(const JsonDocument& doc, const std::string& array,
-                            const RuleEnvironment& environment, RawArguments& out) {
+void AppendAllowedArguments(const JsonDocument& doc, const std::string& array, RuleChecker& rules,
+                            RawArguments& out) {
     const int count = doc.Count(array);
     for (int i = 0; i < count; ++i) {
         const std::string item = array + "[" + std::to_string(i) + "]";
@@ -29,7 +29,7 @@ void AppendAllowedArguments(const JsonDocument& doc, const std::string& array,
                 out.push_back(doc.GetText(item));
                 break;
             case JsonValueType::Object: {
-                if (!RulesAllow(doc, item + ".rules", environment)) {
+                if (!rules.Allows(doc, item + ".rules")) {
                     break;
                 }
                 const std::string value = item + ".value";
@@ -77,6 +77,7 @@ bool ChainOffersFeature(const LaunchManifests& manifests, std::string_view featu
 RawArguments ChainArguments(const LaunchManifests& manifests, bool game,
                             const RuleEnvironment& environment) {
     RawArguments out;
+    RuleChecker rules(environment);
     for (std::size_t m = manifests.Size(); m-- > 0;) {
         const JsonDocument& doc = manifests.Manifest(m);
         if (game) {
@@ -91,7 +92,7 @@ RawArguments ChainArguments(const LaunchManifests& manifests, bool game,
                 continue;
             }
         }
-        AppendAllowedArguments(doc, game ? "arguments.game" : "arguments.jvm", environment, out);
+        AppendAllowedArguments(doc, game ? "arguments.game" : "arguments.jvm", rules, out);
     }
     return out;
 }

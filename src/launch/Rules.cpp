@@ -135,4 +135,18 @@ bool RulesAllow(const JsonDocument& doc, std::string_view rulesPath,
     return allowed;
 }
 
+bool RuleChecker::Allows(const JsonDocument& doc, std::string_view rulesPath) {
+    std::string rules = doc.GetText(rulesPath, true);
+    if (rules.empty() || rules.front() != '[') {
+        return true;  // no rules, or none that are an array: the item applies
+    }
+    const auto known = m_decided.find(rules);
+    if (known != m_decided.end()) {
+        return known->second;
+    }
+    const bool allowed = RulesAllow(doc, rulesPath, m_environment);
+    m_decided.emplace(std::move(rules), allowed);
+    return allowed;
+}
+
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/JsonDocument.h"
 #include "platform/Conventions.h"
@@ -30,5 +31,18 @@ RuleEnvironment HostRuleEnvironment(const PlatformConventions& conventions);
 // is not a text or a flag) never holds.
 bool RulesAllow(const JsonDocument& doc, std::string_view rulesPath,
                 const RuleEnvironment& environment);
+
+// RulesAllow for many items of one launch: the same rules (libraries repeat a handful of rule
+// sets a hundred times) are checked once. Used on one thread for one environment.
+class RuleChecker {
+  public:
+    explicit RuleChecker(const RuleEnvironment& environment) : m_environment(environment) {}
+
+    bool Allows(const JsonDocument& doc, std::string_view rulesPath);
+
+  private:
+    const RuleEnvironment& m_environment;
+    std::unordered_map<std::string, bool> m_decided;  // rules as JSON text -> allowed
+};
 
 }  // namespace tavrin
