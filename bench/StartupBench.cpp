@@ -85,12 +85,12 @@ pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env) 
     return failed == 0 ? pid : -1;
 }
 
-enum class Whole { True, Help, PrintCommand };
+enum class Whole { BinTrue, Help, PrintCommand };
 
 void BM_WholeProcess(benchmark::State& state, Whole what) {
     std::vector<std::string> argv;
     switch (what) {
-        case Whole::True:
+        case Whole::BinTrue:
             argv = {"/bin/true"};
             break;
         case Whole::Help:
@@ -114,7 +114,7 @@ void BM_WholeProcess(benchmark::State& state, Whole what) {
         }
     }
 }
-BENCHMARK_CAPTURE(BM_WholeProcess, bin_true, Whole::True)
+BENCHMARK_CAPTURE(BM_WholeProcess, bin_true, Whole::BinTrue)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

@@ -97,7 +97,7 @@ QImage ReadBackgroundCache(const std::string& cachePath, const std::string& key,
     if (picture.size() != window) {
         return {};
     }
-    return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return std::move(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 Result<void> WriteBackgroundCache(const std::string& cachePath, const std::string& key,

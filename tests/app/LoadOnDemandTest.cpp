@@ -59,10 +59,10 @@ class LoadOnDemandTest : public testing::Test {
         }
         // The login goes to a port where nothing listens: it fails at once, after the login
         // module and what it needs have loaded.
-        test::WriteWholeFile(
-            m_dir.File("app/TavrinLauncherConfig.log"),
-            "[JavaPath]\r\nJavaPath=" + std::string(TAVRIN_DEMO_JAVA) +
-                "\r\n[AuthServer]\r\nAuthServer=http://127.0.0.1:9/authserver\r\n");
+        test::WriteWholeFile(m_dir.File("app/TavrinLauncherConfig.log"),
+                             "[JavaPath]\r\nJavaPath=" + std::string(TAVRIN_DEMO_JAVA) +
+                                 "\r\n[Memory]\r\nMemory=1024\r\n[AuthServer]\r\nAuthServer=http://"
+                                 "127.0.0.1:9/authserver\r\n");
         fs::create_directories(m_dir.Path() / "trace");
     }
 

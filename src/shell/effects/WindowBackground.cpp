@@ -53,6 +53,9 @@ QImage BlurredWindowBackground(const QByteArray& source, QSize window, int radiu
         radius > 0 ? std::max(1, static_cast<int>(std::lround(radius * scale))) : 0;
     StackBlur(reinterpret_cast<uint32_t*>(image.bits()), image.width(), image.height(),
               static_cast<int>(image.bytesPerLine() / 4), scaledRadius);
+    // The window shows the picture opaque, as it always has: colours un-premultiplied, the
+    // alpha channel dropped.
+    image = std::move(image).convertToFormat(QImage::Format_RGB32);
 
     // Cover the window and cut the overflow evenly, as the frame used to when it painted;
     // the covering size is measured on the full picture, as it was then.
