@@ -1,11 +1,17 @@
-# HTTP clients, cookies, URL splitters and the regular-expression object (libcurl underneath).
-pkg_check_modules(TAVRIN_CURL REQUIRED IMPORTED_TARGET libcurl)
+# Regular expressions, cookies and URL splitters stay in the core; the HTTP clients (libcurl
+# underneath) are a library of their own, so that code without network starts without libcurl
+# and what it brings in.
 target_sources(tavrin_common PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RegexObject.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Cookies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UrlParts.cpp
+)
+
+pkg_check_modules(TAVRIN_CURL REQUIRED IMPORTED_TARGET libcurl)
+add_library(tavrin_http
     ${CMAKE_CURRENT_LIST_DIR}/CurlTransfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimpleHttpClient.cpp
 )
-target_link_libraries(tavrin_common PRIVATE PkgConfig::TAVRIN_CURL)
+target_include_directories(tavrin_http PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tavrin_http PUBLIC tavrin_common PRIVATE PkgConfig::TAVRIN_CURL)

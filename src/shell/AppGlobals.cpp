@@ -17,7 +17,7 @@
 #include "platform/SystemInfo.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingKeys.h"
-#include "shell/effects/BlurPicture.h"
+#include "shell/effects/WindowBackground.h"
 #include "skin/HeadAvatar.h"
 #include "skin/SkinFetch.h"
 
@@ -173,10 +173,8 @@ ShellServices AppGlobals::Services() {
         return ToBytes(DrawHeadAvatar(skin, kAvatarSize));
     };
 
-    s.blurPicture = [](const QByteArray& picture, int radius) {
-        return ToBytes(BlurPicture(
-            std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())),
-            radius));
+    s.blurBackground = [](const QByteArray& picture, QSize window, int radius) {
+        return BlurredWindowBackground(picture, window, radius);
     };
     return s;
 }

@@ -20,21 +20,24 @@ void LauncherFrame::SetFrameTitle(const QString& title) {
 }
 
 void LauncherFrame::SetBackgroundPicture(const QImage& picture) {
-    m_background = picture;
+    m_background = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
     update();
+    emit BackgroundPictureSet();
 }
 
 void LauncherFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(24, 28, 38));
-    if (!m_background.isNull()) {
+    if (m_background.size() == size()) {
+        p.drawPixmap(0, 0, m_background);
+    } else if (!m_background.isNull()) {
         // Cover the whole window, keeping the picture's proportions and cutting the overflow
         // evenly on both sides.
         const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
                            scaled.width(), scaled.height());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, m_background);
+        p.drawPixmap(target, m_background);
     }
     // A dark veil, heavier at the bottom where the buttons sit, keeps white text readable on
     // any picture.

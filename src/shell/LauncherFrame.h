@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -26,9 +27,15 @@ class LauncherFrame : public QWidget {
     QString FrameTitle() const { return m_frameTitle; }
     void SetFrameTitle(const QString& title);
 
-    // The background picture; a null image shows no picture (the plain frame colour).
-    QImage BackgroundPicture() const { return m_background; }
+    // The background picture; a null image shows no picture (the plain frame colour). A
+    // picture of the frame's size is drawn as it is; any other covers the frame, scaled.
+    // Only the pixmap made of it is kept.
+    QImage BackgroundPicture() const { return m_background.toImage(); }
     void SetBackgroundPicture(const QImage& picture);
+
+  signals:
+    // The background picture was set (also to none).
+    void BackgroundPictureSet();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +45,7 @@ class LauncherFrame : public QWidget {
 
   private:
     QString m_frameTitle;
-    QImage m_background;
+    QPixmap m_background;
     bool m_dragging = false;
     QPoint m_dragOffset;  // cursor position relative to the window's top-left corner
 };

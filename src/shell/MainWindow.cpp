@@ -104,8 +104,6 @@ void MainWindow::BuildControls() {
 
 void MainWindow::OnMainWindowCreated() {
     const ShellServices& services = m_context.services;
-    // The unblurred default picture until the background worker has the blurred one.
-    SetBackgroundPicture(QImage::fromData(DefaultBackgroundPicture()));
     if (services.loadSettings) {
         services.loadSettings();
     }

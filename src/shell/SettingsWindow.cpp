@@ -87,7 +87,6 @@ void SettingsWindow::BuildControls() {
 
 void SettingsWindow::OnSettingsWindowCreated() {
     const ShellServices& services = m_context.services;
-    SetBackgroundPicture(QImage::fromData(DefaultBackgroundPicture()));
 
     // Worker: the Java runtimes of this machine, each with its version. The shared list is
     // emptied first, so every opening lists each runtime once.

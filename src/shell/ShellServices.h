@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -87,8 +89,9 @@ struct ShellServices {
     // Pictures (worker).
     // The head drawn from the cached skin of `playerName` (PNG bytes, 112 x 112).
     std::function<QByteArray(const std::string& playerName)> cachedAvatar;
-    // The picture blurred at `radius`; empty when it cannot be decoded.
-    std::function<QByteArray(const QByteArray& picture, int radius)> blurPicture;
+    // The picture blurred at `radius` (as measured on the picture at its own size), covering
+    // a window of `window` size exactly; null when it cannot be decoded.
+    std::function<QImage(const QByteArray& picture, QSize window, int radius)> blurBackground;
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "platform/DesktopOpen.h"
 #include "platform/Environment.h"
+#include "platform/MemoryTrim.h"
 #include "platform/ProgramDirectory.h"
 #include "settings/SettingsFile.h"
 #include "shell/AppGlobals.h"
@@ -22,6 +24,11 @@ namespace {
 // on a slow network). They only fill windows that are gone by then; beyond this the
 // process ends under them, as it would for a killed launcher.
 constexpr int kWorkerGraceMs = 3000;
+
+// How often and how many times start-up looks whether its workers are done before it trims
+// the heap (at the latest after 10 s).
+constexpr int kStartupTrimCheckMs = 100;
+constexpr int kStartupTrimChecks = 100;
 
 }  // namespace
 
@@ -65,6 +72,18 @@ int RunLauncher(int argc, char** argv) {
     {
         MainWindow window(context);
         window.show();
+        // Once the start-up's workers (background, versions, head, remembered password) are
+        // done, the heap they used goes back to the system: the launcher waits beside the
+        // game for hours, so what it holds idle matters.
+        QTimer startupTrim;
+        int trimChecks = 0;
+        QObject::connect(&startupTrim, &QTimer::timeout, [&] {
+            if (workers.activeThreadCount() == 0 || ++trimChecks >= kStartupTrimChecks) {
+                startupTrim.stop();
+                TrimWorkingSet();
+            }
+        });
+        startupTrim.start(kStartupTrimCheckMs);
         code = app.exec();
     }
     if (!workers.waitForDone(kWorkerGraceMs)) {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "shell/Background.h"
+#include "shell/BackgroundCache.h"
 #include "shell/LauncherFrame.h"
 #include "shell/ShellContext.h"
 
@@ -48,12 +49,29 @@ QByteArray BackgroundSource(const std::string& backgroundImage) {
 
 void ShowBlurredBackground(LauncherFrame* frame, const ShellContext& context) {
     const ShellServices& services = context.services;
-    auto work = [currentSettings = services.currentSettings, blur = services.blurPicture]() {
-        const QByteArray source = BackgroundSource(currentSettings().backgroundImage);
+    // The window is on screen already; the picture follows from a worker. A cache hit reads
+    // one small file; otherwise the picture is decoded, blurred and scaled to the window once
+    // and the result cached for the next start. Only the final picture stays in memory.
+    auto work = [currentSettings = services.currentSettings, blur = services.blurBackground,
+                 cachePath = BackgroundCachePath(context.settingsFilePath),
+                 window = frame->size()]() {
+        const std::string backgroundImage = currentSettings().backgroundImage;
+        const std::string key = BackgroundCacheKey(backgroundImage, window, kBackgroundBlurRadius);
+        QImage cached = ReadBackgroundCache(cachePath, key, window);
+        if (!cached.isNull()) {
+            return cached;
+        }
+        const QByteArray source = BackgroundSource(backgroundImage);
         if (source.isEmpty() || !blur) {
             return QImage();
         }
-        return QImage::fromData(blur(source, kBackgroundBlurRadius));
+        QImage picture = blur(source, window, kBackgroundBlurRadius);
+        if (!picture.isNull()) {
+            // A cache that cannot be written (a read-only folder) only costs the next start
+            // the blur again.
+            (void)WriteBackgroundCache(cachePath, key, picture);
+        }
+        return picture;
     };
     RunInBackground(frame, context.workers, std::move(work),
                     [frame](const QImage& picture) { frame->SetBackgroundPicture(picture); });

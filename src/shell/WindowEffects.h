@@ -23,9 +23,11 @@ QByteArray DefaultAvatarPicture();
 QByteArray BackgroundSource(const std::string& backgroundImage);
 
 // Puts the blurred background into `frame`: on a worker, reads the BackgroundImage setting,
-// takes that file or the default picture and blurs it at kBackgroundBlurRadius; then, on the
-// GUI thread, makes the result the frame's background picture. An unreadable or undecodable
-// picture leaves the frame without a background picture.
+// takes the cached picture when TavrinLauncherBackground.cache beside the settings holds it
+// for that picture, else that file or the default picture blurred at kBackgroundBlurRadius
+// and scaled to the frame's size (and caches it); then, on the GUI thread, makes the result
+// the frame's background picture. Until then the frame shows its plain colour. An unreadable
+// or undecodable picture leaves the frame without a background picture.
 void ShowBlurredBackground(LauncherFrame* frame, const ShellContext& context);
 
 }  // namespace tavrin

@@ -19,6 +19,7 @@ endif()
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 add_library(tavrin_effects
     ${CMAKE_CURRENT_LIST_DIR}/effects/BlurPicture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/effects/WindowBackground.cpp
 )
 target_include_directories(tavrin_effects PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_effects PUBLIC tavrin_stackblur Qt6::Gui)

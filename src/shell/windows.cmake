@@ -5,6 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Concurrent)
 
 add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/AppGlobals.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BackgroundCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChangeLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CrashDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameOutputWindow.cpp
@@ -21,7 +22,8 @@ set_target_properties(tavrin_shell PROPERTIES AUTOMOC ON)
 target_include_directories(tavrin_shell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_shell PUBLIC
     Qt6::Widgets Qt6::Gui Qt6::Concurrent
-    tavrin_common tavrin_platform tavrin_settings tavrin_launch tavrin_discovery tavrin_account tavrin_skin tavrin_effects)
+    tavrin_common tavrin_platform tavrin_platform_desktop tavrin_settings tavrin_launch
+    tavrin_launch_retitle tavrin_discovery tavrin_account tavrin_skin tavrin_effects)
 
 # The built-in pictures, drawn by tools/make_pictures.cpp.
 qt_add_resources(tavrin_shell tavrin_pictures

@@ -5,4 +5,4 @@ add_library(tavrin_skin
     ${CMAKE_CURRENT_LIST_DIR}/SkinFetch.cpp
 )
 target_include_directories(tavrin_skin PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavrin_skin PUBLIC tavrin_common tavrin_settings tavrin_account Qt6::Gui)
+target_link_libraries(tavrin_skin PUBLIC tavrin_common tavrin_http tavrin_settings tavrin_account Qt6::Gui)

@@ -88,6 +88,9 @@ class LaunchLoginCommandTest : public testing::Test {
         m_program = m_dir.File("app/tavrin-launcher");
         fs::create_directories(m_dir.Path() / "app");
         fs::copy_file(TAVRIN_LAUNCHER, m_program);
+        // The login runs in the login module beside the program.
+        fs::copy_file(TAVRIN_LOGIN_MODULE,
+                      m_dir.Path() / "app" / fs::path(TAVRIN_LOGIN_MODULE).filename());
         for (const char* part : {"versions", "libraries", "assets"}) {
             std::error_code error;
             fs::create_directories(m_dir.Path() / "app/.minecraft" / part, error);

@@ -30,4 +30,5 @@ add_dependencies(test_account_launch tavrin_demo tavrin-launcher)
 target_compile_definitions(test_account_launch PRIVATE
     TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
     TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
-    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>")
+    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>"
+    TAVRIN_LOGIN_MODULE="$<TARGET_FILE:tavrin-login>")

@@ -15,4 +15,4 @@ tavrin_add_test(test_common_http
         ${CMAKE_CURRENT_LIST_DIR}/UrlPartsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HttpClientTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SimpleHttpClientTest.cpp
-    LIBS tavrin_common tavrin_test_support)
+    LIBS tavrin_http tavrin_test_support)

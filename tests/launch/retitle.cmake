@@ -2,7 +2,7 @@
 # tests/platform/x11.cmake).
 tavrin_add_test(test_launch_retitle
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/RetitleTest.cpp
-    LIBS tavrin_launch)
+    LIBS tavrin_launch_retitle)
 add_dependencies(test_launch_retitle tavrin_title_game_classes)
 target_include_directories(test_launch_retitle PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 set(_lwjgl_jar "/usr/share/java/lwjgl.jar")

@@ -13,6 +13,7 @@
 #include "ShellTestSupport.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsFile.h"
+#include "shell/BackgroundCache.h"
 #include "shell/ChangeLog.h"
 #include "shell/MainWindow.h"
 
@@ -85,9 +86,9 @@ TEST(MainWindowStart, FirstStartWritesAndOpensTheChangeLogOnceAndShowsDefaults) 
         EXPECT_EQ(qAlpha(head.toImage().pixel(56, 56)), 255);
         EXPECT_TRUE(Edit(main, "编辑框_邮箱")->text().isEmpty());
         EXPECT_TRUE(Edit(main, "编辑框_密码")->text().isEmpty());
-        // The background is the blurred default picture: smooth, not the sharp blocks.
+        // The background is the blurred default picture, made at the window's size.
         const QImage background = main.BackgroundPicture();
-        EXPECT_EQ(background.size(), QSize(2048, 1354));
+        EXPECT_EQ(background.size(), QSize(641, 402));
     }
     // Second start: the change log is neither rewritten nor opened again.
     WriteFile(changeLog, "edited by the player");
@@ -156,12 +157,17 @@ TEST(MainWindowStart, MissingBackgroundImageLeavesTheFrameWithoutPicture) {
                     .WriteSetting("BackgroundImage", install.ProgramDirectory() + "/missing.png")
                     .Ok());
     MainWindow main(install.Context());
-    // Until the worker has answered the frame shows the unblurred default picture.
-    EXPECT_FALSE(main.BackgroundPicture().isNull());
+    int answers = 0;
+    QObject::connect(&main, &LauncherFrame::BackgroundPictureSet, [&] { ++answers; });
+    // The window shows its plain colour until the worker has answered; the answer is no
+    // picture, and nothing is cached.
+    EXPECT_TRUE(main.BackgroundPicture().isNull());
     ASSERT_TRUE(WaitFor([&] {
         install.SettleWorkers();
-        return main.BackgroundPicture().isNull();
+        return answers > 0;
     }));
+    EXPECT_TRUE(main.BackgroundPicture().isNull());
+    EXPECT_FALSE(std::filesystem::exists(BackgroundCachePath(install.SettingsPath())));
 }
 
 struct RefusalRow {

@@ -1,6 +1,6 @@
-// The real program started without arguments: it opens its windows from the folder it lies
-// in, writes the change log beside itself and hands it to the desktop's opener (a stand-in
-// that records what it got), and keeps running until it is ended.
+// The real program started without arguments: it opens its windows (from the window module
+// beside it) from the folder it lies in, writes the change log beside itself and hands it to the
+// desktop's opener (a stand-in that records what it got), and keeps running until it is ended.
 
 #include <signal.h>
 #include <spawn.h>
@@ -29,7 +29,11 @@ TEST(LauncherStart, NoArgumentsOpensTheWindowsAndTheChangeLogBesideTheProgram) {
     const std::string bin = root.path().toStdString() + "/bin";
     const std::string record = root.path().toStdString() + "/opened.txt";
     std::filesystem::create_directories(program);
+    // The program and the window module it loads from beside itself.
     std::filesystem::copy_file(TAVRIN_LAUNCHER_PROGRAM, program + "/tavrin-launcher");
+    std::filesystem::copy_file(
+        TAVRIN_WINDOW_MODULE,
+        program + "/" + std::filesystem::path(TAVRIN_WINDOW_MODULE).filename().string());
     WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
 

@@ -12,11 +12,13 @@ tavrin_add_test(test_shell_windows
         ${CMAKE_CURRENT_LIST_DIR}/WindowMaskTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DesktopOpenTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/BackgroundPictureTest.cpp
     LIBS tavrin_shell)
 target_compile_definitions(test_shell_windows PRIVATE
     TAVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots"
-    TAVRIN_LAUNCHER_PROGRAM="$<TARGET_FILE:tavrin-launcher>")
-# The start-up test runs a copy of the real program.
+    TAVRIN_LAUNCHER_PROGRAM="$<TARGET_FILE:tavrin-launcher>"
+    TAVRIN_WINDOW_MODULE="$<TARGET_FILE:tavrin-window>")
+# The start-up test runs a copy of the real program and its window module.
 add_dependencies(test_shell_windows tavrin-launcher)
 
 # One launch from the main window against the demo game, the local account and session

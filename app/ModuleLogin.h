@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "account/LaunchSession.h"
+#include "account/LoginForLaunch.h"
+
+namespace tavrin {
+class SettingsFile;
+}
+
+namespace tavrin::cli {
+
+// What the login before a command-line launch answered.
+struct ModuleLoginResult {
+    // False when there was no e-mail address or no password to log in with.
+    bool attempted = false;
+    bool succeeded = false;    // the launch may go on as the session's player
+    std::string status;        // the login's status text, or why the login module did not load
+    std::string secretToMask;  // the password used, for the game's output mask only
+};
+
+// LoginForLaunch with the desktop's secret store, run in the login module, which is loaded
+// from beside the program on the first call. With `passwordFromStdin` the password is the
+// first line of standard input. A module that cannot be loaded gives a failed login whose
+// status says why.
+ModuleLoginResult LoginForLaunchInModule(const SettingsFile& settings, const LaunchLogin& login,
+                                         bool passwordFromStdin, LaunchSession& session);
+
+}  // namespace tavrin::cli
