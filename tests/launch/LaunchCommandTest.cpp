@@ -32,6 +32,13 @@ class LaunchCommandTest : public ::testing::Test {
         program = dir / "app/tavrin-launcher";
         fs::create_directories(dir / "app");
         fs::copy_file(TAVRIN_LAUNCHER, program);
+        // The modules the program loads on demand live beside it.
+        for (const auto& entry : fs::directory_iterator(fs::path(TAVRIN_LAUNCHER).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("libtavrin-", 0) == 0 && entry.path().extension() == ".so") {
+                fs::copy_file(entry.path(), dir / ("app/" + name));
+            }
+        }
         for (const char* part : {"versions", "libraries", "assets"}) {
             std::error_code error;
             fs::create_directories(dir / ("app/.minecraft/" + std::string(part)), error);
