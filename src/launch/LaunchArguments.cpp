@@ -204,6 +204,10 @@ std::string BuildLaunchArguments(const GameContext& context, const LaunchManifes
     text += " -cp ";
     text += classpath;
     text += QuoteAlways(clientJar);
+    for (const std::string& argument : request.javaAgentArguments) {
+        text += ' ';
+        text += QuoteArgument(argument);
+    }
     text += " ";
     text += MainClass(manifests);
     text += " ";

@@ -4,6 +4,7 @@ tavrin_add_test(test_account
         ${CMAKE_CURRENT_LIST_DIR}/ServiceEndpointsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchSessionTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LoginFailureTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/AccountServiceTest.cpp
     LIBS tavrin_account tavrin_test_support)
 
 # The remembered password against a real gnome-keyring in a private session bus, and once

@@ -218,20 +218,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "-Dlog4j2.formatMsgNoLookups=true", kVanillaJvm},
         ModernCase{"Vanilla1171", "1.17.1", "net.minecraft.client.main.Main", "1.17.1", 37, false,
                    "-Dlog4j2.formatMsgNoLookups=true", kVanillaJvm},
-        ModernCase{"Forge1171ModulePath", "1.17.1-forge-37.0.97",
-                   "cpw.mods.bootstraplauncher.BootstrapLauncher", "1.17.1", 61, false,
+        ModernCase{"Forge1171ModulePath",
+                   "1.17.1-forge-37.0.97",
+                   "cpw.mods.bootstraplauncher.BootstrapLauncher",
+                   "1.17.1",
+                   61,
+                   false,
                    "-Dlog4j2.formatMsgNoLookups=true",
                    {"-cp", "-DlibraryDirectory=LIB", "-p", "--add-modules", "ALL-MODULE-PATH"}},
         ModernCase{"Vanilla119NativesOnClasspath", "1.19", "net.minecraft.client.main.Main", "1.19",
                    54, true, "-Dlog4j2.formatMsgNoLookups=true", kVanillaJvm},
         ModernCase{"Vanilla1201", "1.20.1", "net.minecraft.client.main.Main", "1.20.1", 53, true,
                    "", kVanillaJvm},
-        ModernCase{"Forge1201ModulePath", "1.20.1-forge-47.3.22",
-                   "cpw.mods.bootstraplauncher.BootstrapLauncher", "1.20.1", 82, true, "",
+        ModernCase{"Forge1201ModulePath",
+                   "1.20.1-forge-47.3.22",
+                   "cpw.mods.bootstraplauncher.BootstrapLauncher",
+                   "1.20.1",
+                   82,
+                   true,
+                   "",
                    {"-cp", "-Djava.net.preferIPv6Addresses=system", "-DlibraryDirectory=LIB", "-p",
                     "--add-modules", "ALL-MODULE-PATH"}},
-        ModernCase{"Fabric1201", "fabric-loader-0.16.10-1.20.1",
-                   "net.fabricmc.loader.impl.launch.knot.KnotClient", "1.20.1", 61, true, "",
+        ModernCase{"Fabric1201",
+                   "fabric-loader-0.16.10-1.20.1",
+                   "net.fabricmc.loader.impl.launch.knot.KnotClient",
+                   "1.20.1",
+                   61,
+                   true,
+                   "",
                    {"-cp", "-DFabricMcEmu= net.minecraft.client.main.Main "}}),
     [](const ::testing::TestParamInfo<ModernCase>& info) { return std::string(info.param.name); });
 
@@ -390,6 +404,37 @@ TEST_F(ModernVersions, OldFormChainsKeepTheirTextExceptForTheLog4jMend) {
     EXPECT_NE(text.find(mended), std::string::npos) << text;
     EXPECT_EQ(text.find("formatMsgNoLookups"), std::string::npos);
 }
+
+// The authentication agent's two arguments go right before the main class in both command
+// forms, each one argument whatever its path holds; without them the text is as it was.
+class AgentPlacement : public ModernVersions, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AgentPlacement, RightBeforeTheMainClassAndNothingElseMoves) {
+    InstallEveryLibrary(GetParam());
+    const LaunchRequest plain = Request(GetParam());
+    LaunchRequest withAgent = plain;
+    withAgent.javaAgentArguments = {"-javaagent:/opt/my games/authlib-injector.jar=https://a.b/api",
+                                    "-Dauthlibinjector.yggdrasil.prefetched=eyJtZXRhIjp7fX0="};
+    const Arguments before = Argv(plain);
+    const Arguments after = Argv(withAgent);
+    const std::string mainClass = MainClass(LaunchManifests::Load(Context(), GetParam()));
+    const auto at = std::find(after.begin(), after.end(), mainClass);
+    ASSERT_NE(at, after.end());
+    ASSERT_GE(at - after.begin(), 2);
+    EXPECT_EQ(*(at - 2), withAgent.javaAgentArguments[0]);
+    EXPECT_EQ(*(at - 1), withAgent.javaAgentArguments[1]);
+    Arguments without = after;
+    const auto index = at - after.begin();
+    without.erase(without.begin() + index - 2, without.begin() + index);
+    EXPECT_EQ(without, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, AgentPlacement, ::testing::Values("1.12.2", "1.20.1"),
+                         [](const auto& info) {
+                             std::string name = "version_" + info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // The log4j mend by the version of the chain's log4j-core.
 struct Log4jCase {
