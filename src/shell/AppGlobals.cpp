@@ -9,9 +9,9 @@
 #include "account/AccountLogin.h"
 #include "account/LoginForLaunch.h"
 #include "account/RememberedPassword.h"
+#include "account/ServiceEndpoints.h"
 #include "account/ServiceLogin.h"
 #include "common/Text.h"
-#include "account/ServiceEndpoints.h"
 #include "discovery/LaunchJavaChooser.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
@@ -109,8 +109,8 @@ ShellServices AppGlobals::Services() {
         HttpTransportOptions transport;
         transport.trustedCaFile = m_paths.trustedCaFile;
         // Without AccountService this is the login at AuthServer, as it always was.
-        ServiceLoginResult login = LoginAtAccountService(m_file, m_accountServices, eMail,
-                                                         password, "", m_session, transport);
+        ServiceLoginResult login = LoginAtAccountService(m_file, m_accountServices, eMail, password,
+                                                         "", m_session, transport);
         LoginOutcome outcome;
         outcome.status = login.status;
         outcome.succeeded = login.Succeeded();
@@ -137,8 +137,8 @@ ShellServices AppGlobals::Services() {
         }
         HttpTransportOptions transport;
         transport.trustedCaFile = m_paths.trustedCaFile;
-        outcome.status = ChooseCharacter(m_file, *pending, pending->profiles[index], m_session,
-                                         transport);
+        outcome.status =
+            ChooseCharacter(m_file, *pending, pending->profiles[index], m_session, transport);
         outcome.succeeded = outcome.status == kLoginSucceeded;
         outcome.playerName = m_session.Snapshot().playerName;
         return outcome;
