@@ -93,7 +93,7 @@ TEST(AgentArguments, RefusedWithoutAnApiRoot) {
 
 // Every remainder of three, and bytes above 0x7F, read back by the decoder of the launcher.
 TEST(AgentArguments, Base64RoundTrip) {
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {std::string(""), std::string("a"), std::string("ab"), std::string("abc"),
           std::string("\xff\xfe\x00\x80", 4), std::string("皮肤站 {\"x\":1}")}) {
         const std::string encoded = Base64Encode(bytes);
