@@ -24,6 +24,8 @@ ModuleLoginResult LoginForLaunchInModule(const SettingsFile& settings, const Lau
     answer.succeeded = call.succeeded;
     answer.status = std::move(call.result.status);
     answer.secretToMask = std::move(call.result.secretToMask);
+    answer.service = std::move(call.result.service);
+    answer.characters = std::move(call.result.characters);
     return answer;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "account/LaunchSession.h"
 #include "account/LoginForLaunch.h"
@@ -18,6 +20,10 @@ struct ModuleLoginResult {
     bool succeeded = false;    // the launch may go on as the session's player
     std::string status;        // the login's status text, or why the login module did not load
     std::string secretToMask;  // the password used, for the game's output mask only
+    // The account service of the settings, when one is set and was found.
+    std::optional<AccountServiceInfo> service;
+    // The account's characters when the player has to choose one with --profile.
+    std::vector<GameProfile> characters;
 };
 
 // LoginForLaunch with the desktop's secret store, run in the login module, which is loaded

@@ -44,8 +44,14 @@ LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& stor
     LaunchLoginResult result;
     result.attempted = true;
     result.secretToMask = password;
-    result.status =
-        AuthenticateForLaunch(eMail, password, AuthenticateUrl(settings), session, transport);
+    AccountServiceCache services;  // one run of the command line asks the service once
+    ServiceLoginResult outcome = LoginAtAccountService(settings, services, eMail, password,
+                                                       login.characterName, session, transport);
+    result.status = std::move(outcome.status);
+    result.service = std::move(outcome.service);
+    if (outcome.pending) {
+        result.characters = std::move(outcome.pending->profiles);
+    }
     return result;
 }
 

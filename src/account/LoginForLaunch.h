@@ -1,12 +1,14 @@
 #pragma once
 
 #include "account/LaunchSession.h"
+#include "account/ServiceLogin.h"
 #include "common/HttpClient.h"
 
 #include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -17,6 +19,9 @@ class SettingsFile;
 struct LaunchLogin {
     std::string userName{};                 // e-mail address; empty: the stored `User`
     std::optional<std::string> password{};  // given password; none: the remembered one
+    // The character to play when the account service leaves the choice open; empty: the
+    // remembered one, else none.
+    std::string characterName{};
 };
 
 struct LaunchLoginResult {
@@ -27,6 +32,10 @@ struct LaunchLoginResult {
     // The password the login used, for the launch to hide in the game's output (never to
     // print or store); empty when no login was attempted.
     std::string secretToMask{};
+    // The account service of the settings, when one is set and was found.
+    std::optional<AccountServiceInfo> service{};
+    // The account's characters when the player has to choose one (status kChooseCharacter).
+    std::vector<GameProfile> characters{};
 
     // The launch may go on as the session's player: kLoginSucceeded.
     bool Succeeded() const;
@@ -42,11 +51,11 @@ std::string AuthenticateForLaunch(std::string_view userName, std::string_view pa
                                   std::string_view authUrl, LaunchSession& session,
                                   const HttpTransportOptions& transport = {});
 
-// Logs the account in at the authentication service named by the settings (`AuthServer`)
-// and fills `session`, as the launch button does: the e-mail address and password come from
-// `login`, else from the settings file (`User`) and the remembered password, through
-// AuthenticateForLaunch (a failed login clears the session's identity). Never logs or
-// returns the password or the access token. Runs on the caller's thread.
+// Logs the account in and fills `session`, as the launch button does: the e-mail address and
+// password come from `login`, else from the settings file (`User`) and the remembered
+// password, through LoginAtAccountService (without an account service that is
+// AuthenticateForLaunch at `AuthServer`; a failed login clears the session's identity).
+// Never logs or returns the password or the access token. Runs on the caller's thread.
 LaunchLoginResult LoginForLaunch(const SettingsFile& settings, SecretStore& store,
                                  const LaunchLogin& login, LaunchSession& session,
                                  const HttpTransportOptions& transport = {});

@@ -227,6 +227,10 @@ std::string BuildOldFormArguments(const GameContext& context, const LaunchManife
     text += " -cp ";
     text += classpath;
     text += QuoteAlways(clientJar);
+    for (const std::string& argument : request.javaAgentArguments) {
+        text += ' ';
+        text += QuoteArgument(argument);
+    }
     text += " ";
     text += MainClass(manifests);
     text += " ";

@@ -21,7 +21,10 @@ struct LaunchRequest {
     std::string windowWidth;     // game window width; may be empty
     std::string serverAddress;   // host, optionally ":" and port; may be empty
     std::string launcherName;    // shown to the game as version name and type
-    std::string logName;         // base name of the launch log; empty means no log
+    // JVM arguments that go right before the main class in both command forms (the
+    // authentication agent); empty: none, and the command is exactly as without them.
+    std::vector<std::string> javaAgentArguments;
+    std::string logName;  // base name of the launch log; empty means no log
     // Further texts to hide in the game's output besides the access token (the password of
     // the login); empty texts are ignored.
     std::vector<std::string> extraSecrets;

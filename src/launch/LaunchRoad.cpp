@@ -38,6 +38,16 @@ Result<LaunchStarted> RunLaunchRoad(const GameContext& context, LaunchRequest re
     }
     const LaunchManifests& manifests = resolved.Value();
 
+    // The agent runs inside the game: a jar that is not the agent stops the launch before
+    // anything is chosen or written.
+    if (!options.authlibAgent.jarPath.empty()) {
+        Result<std::vector<std::string>> agent = AuthlibAgentArguments(options.authlibAgent);
+        if (!agent) {
+            return agent.GetError();
+        }
+        request.javaAgentArguments = std::move(agent).Value();
+    }
+
     if (options.chooseJava) {
         JavaNeeds needs;
         needs.versionId = request.versionId;

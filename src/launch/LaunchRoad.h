@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Result.h"
+#include "launch/AuthlibAgent.h"
 #include "launch/GameContext.h"
 #include "launch/GameFiles.h"
 #include "launch/GameProcess.h"
@@ -55,6 +56,8 @@ struct LaunchRoadOptions {
     LaunchProgress progress;  // may be empty
     // The version whose natives are unpacked when it differs from the request's.
     std::string nativesVersionId;
+    // The authentication agent of a third-party account service; no jar: none.
+    AuthlibAgent authlibAgent;
 };
 
 // A launch that has started.
@@ -65,10 +68,11 @@ struct LaunchStarted {
 };
 
 // The one road from a request to a running game, for the window and the command line alike:
-// resolve the version chain, choose the Java runtime, unpack the natives, write what the
-// game's logging needs, build the arguments, start the game with its output read into the
-// launch log and the request's callback. Each failure says why in a text the front ends
-// show as it is; nothing starts then. Runs on the launching thread.
+// resolve the version chain, check the authentication agent and put it before the main
+// class (a jar that is not the agent stops the launch), choose the Java runtime, unpack the
+// natives, write what the game's logging needs, build the arguments, start the game with its output
+// read into the launch log and the request's callback. Each failure says why in a text the front
+// ends show as it is; nothing starts then. Runs on the launching thread.
 Result<LaunchStarted> RunLaunchRoad(const GameContext& context, LaunchRequest request,
                                     const LaunchRoadOptions& options, LaunchState& state,
                                     GameProcess& game, const GameFiles& files = {});

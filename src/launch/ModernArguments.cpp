@@ -265,6 +265,8 @@ std::vector<std::string> BuildModernArguments(
         arguments.emplace_back("-cp");
         arguments.push_back(classpath);
     }
+    arguments.insert(arguments.end(), request.javaAgentArguments.begin(),
+                     request.javaAgentArguments.end());
     arguments.push_back(MainClass(manifests));
     AppendFilled(gameRaw, lookupIn(request.versionId), arguments);
 

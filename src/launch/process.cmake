@@ -12,6 +12,8 @@ target_sources(tavrin_launch PRIVATE
 pkg_check_modules(TAVRIN_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(TAVRIN_LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Natives.cpp)
+# The authentication agent's jar is checked by its manifest, read with libzip too.
+target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AuthlibAgent.cpp)
 target_link_libraries(tavrin_launch PRIVATE PkgConfig::TAVRIN_LIBZIP PkgConfig::TAVRIN_LIBDEFLATE)
 
 # The launch driver.

@@ -27,6 +27,12 @@ inline constexpr const char* kPlayerName = "PlayerName";  // player of the last 
 inline constexpr const char* kAuthServer = "AuthServer";        // account authentication service
 inline constexpr const char* kSessionServer = "SessionServer";  // session (profile) service
 
+// A third-party authentication service, read by the login and the launch.
+inline constexpr const char* kAccountService = "AccountService";  // address as the player typed it
+inline constexpr const char* kAccountServiceRoot = "AccountServiceRoot";  // its API root, found
+inline constexpr const char* kAccountProfile = "AccountProfile";    // id of the chosen character
+inline constexpr const char* kAuthlibInjector = "AuthlibInjector";  // path of the agent jar
+
 struct SettingKey {
     const char* name;
     const char* holds;
@@ -50,6 +56,15 @@ inline constexpr SettingKey kSettingKeys[] = {
     {kPlayerName, "player name of the last launch, whose skin is cached"},
     {kAuthServer, "host of the account authentication service"},
     {kSessionServer, "host of the session (profile) service"},
+    {kAccountService,
+     "address of a third-party authentication service as typed (no scheme means https://); "
+     "its API root then gives AuthServer and SessionServer unless those are set"},
+    {kAccountServiceRoot,
+     "the API root last found behind AccountService, written by the login; used while the "
+     "service cannot be asked"},
+    {kAccountProfile, "profile id of the character chosen last, taken again without asking"},
+    {kAuthlibInjector,
+     "path of the authlib-injector jar; empty: an authlib-injector*.jar beside the program"},
 };
 
 }  // namespace tavrin

@@ -10,6 +10,8 @@
 #include "account/LoginForLaunch.h"
 #include "account/RememberedPassword.h"
 #include "account/ServiceEndpoints.h"
+#include "account/ServiceLogin.h"
+#include "common/Text.h"
 #include "discovery/LaunchJavaChooser.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
@@ -106,12 +108,66 @@ ShellServices AppGlobals::Services() {
     s.authenticate = [this](const std::string& eMail, const std::string& password) {
         HttpTransportOptions transport;
         transport.trustedCaFile = m_paths.trustedCaFile;
+        // Without AccountService this is the login at AuthServer, as it always was.
+        ServiceLoginResult login = LoginAtAccountService(m_file, m_accountServices, eMail, password,
+                                                         "", m_session, transport);
         LoginOutcome outcome;
+        outcome.status = login.status;
+        outcome.succeeded = login.Succeeded();
+        outcome.playerName = m_session.Snapshot().playerName;
+        if (login.pending) {
+            for (const GameProfile& character : login.pending->profiles) {
+                outcome.characters.push_back(character.name);
+            }
+        }
+        std::lock_guard lock(m_pendingMutex);
+        m_pendingLogin = std::move(login.pending);
+        return outcome;
+    };
+    s.chooseCharacter = [this](int index) {
+        std::optional<PendingCharacterLogin> pending;
+        {
+            std::lock_guard lock(m_pendingMutex);
+            pending.swap(m_pendingLogin);
+        }
+        LoginOutcome outcome;
+        if (!pending || index < 0 || static_cast<std::size_t>(index) >= pending->profiles.size()) {
+            outcome.status = kLoginFailed;
+            return outcome;
+        }
+        HttpTransportOptions transport;
+        transport.trustedCaFile = m_paths.trustedCaFile;
         outcome.status =
-            AuthenticateForLaunch(eMail, password, AuthenticateUrl(m_file), m_session, transport);
+            ChooseCharacter(m_file, *pending, pending->profiles[index], m_session, transport);
         outcome.succeeded = outcome.status == kLoginSucceeded;
         outcome.playerName = m_session.Snapshot().playerName;
         return outcome;
+    };
+    s.accountService = [this] {
+        AccountServiceView view;
+        const std::string address = m_file.ReadSetting(kAccountService);
+        if (TrimBlanks(address).empty()) {
+            return view;
+        }
+        HttpTransportOptions transport;
+        transport.trustedCaFile = m_paths.trustedCaFile;
+        Result<AccountServiceInfo> found = m_accountServices.Find(address, transport);
+        if (found) {
+            view.serverName = found.Value().serverName;
+            view.apiRoot = found.Value().apiRoot;
+            view.nonEmailLogin = found.Value().nonEmailLogin;
+        }
+        return view;
+    };
+    s.saveAccountService = [this](const std::string& address) {
+        const std::string typed = TrimBlanks(address);
+        if (typed == TrimBlanks(m_file.ReadSetting(kAccountService))) {
+            return;  // unchanged: a file without the key stays without it
+        }
+        // What was found for the old address does not hold for the new one. A file that
+        // cannot be written keeps the old service, as every other setting would.
+        (void)m_file.WriteSettings(
+            {{kAccountService, typed}, {kAccountServiceRoot, ""}, {kAccountProfile, ""}});
     };
     s.runLaunch = [this](const LaunchInputs& inputs,
                          const LaunchProgress& progress) -> Result<int> {
@@ -126,6 +182,22 @@ ShellServices AppGlobals::Services() {
         options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
         options.progress = progress;
         options.nativesVersionId = inputs.nativesVersionId;
+        if (!TrimBlanks(m_file.ReadSetting(kAccountService)).empty()) {
+            // The service the login used (found then, so not asked again): the agent points
+            // the game at it when a jar is there.
+            HttpTransportOptions transport;
+            transport.trustedCaFile = m_paths.trustedCaFile;
+            Result<AccountServiceInfo> service =
+                m_accountServices.Find(m_file.ReadSetting(kAccountService), transport);
+            if (!service) {
+                return service.GetError();
+            }
+            Result<std::string> jar = FindAuthlibInjectorJar(m_file, m_paths.programDirectory);
+            if (!jar) {
+                return jar.GetError();
+            }
+            options.authlibAgent = {jar.Value(), service.Value().apiRoot, service.Value().metadata};
+        }
         Result<LaunchStarted> started =
             RunLaunchRoad(Game(), request, options, m_launchState, m_gameProcess);
         if (!started) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/LaunchSession.h"
+#include "account/ServiceLogin.h"
 #include "discovery/JavaRuntime.h"
 #include "discovery/JavaRuntimeSession.h"
 #include "discovery/LauncherUtilities.h"
@@ -79,6 +80,11 @@ class AppGlobals {
     LauncherSettings m_settings;
     SettingsFile m_file;
     SecretStore m_secrets;  // the remembered password
+    // The account services found in this run, and a login waiting for the player's character
+    // (its tokens in memory only).
+    AccountServiceCache m_accountServices;
+    std::mutex m_pendingMutex;
+    std::optional<PendingCharacterLogin> m_pendingLogin;
     // Loading (file -> record) and saving (record -> file) each run as one step, so a load
     // that a settings window started cannot put old values back into the record after the
     // window has saved newer ones.

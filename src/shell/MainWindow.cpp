@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -62,7 +63,13 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildControls() {
     m_avatar = Place(new QLabel(this), "图片框EX1", 8, 56, 112, 112);
     m_avatar->setAlignment(Qt::AlignCenter);
-    Place(new QLabel(QStringLiteral("邮箱"), this), "标签1", 128, 56, 45, 32);
+    m_eMailLabel = Place(new QLabel(QStringLiteral("邮箱"), this), "标签1", 128, 56, 45, 32);
+    // The account service's name in small text right of the e-mail box (empty without one).
+    m_serviceName = Place(new QLabel(this), "标签_皮肤站", 512, 56, 120, 32);
+    m_serviceName->setWordWrap(true);
+    QFont small = m_serviceName->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    m_serviceName->setFont(small);
     m_eMail = Place(new QLineEdit(this), "编辑框_邮箱", 184, 56, 320, 32);
     Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
     m_password = Place(new QLineEdit(this), "编辑框_密码", 184, 96, 320, 32);
@@ -135,6 +142,7 @@ void MainWindow::OnMainWindowCreated() {
 
     WriteChangeLogOnce(m_context.programDirectory, m_context.openWithDesktop);
 
+    RefreshAccountService();
     m_eMail->setText(Q(services.readSetting(kUser)));
     // The remembered password comes from the desktop's secret store, which may take a
     // moment to answer: fetch it on a worker and fill the box unless the player has already
@@ -194,19 +202,74 @@ void MainWindow::OnLaunchClicked() {
         [authenticate = services.authenticate, eMail, password]() {
             return authenticate(eMail, password);
         },
-        [this, inputs](const LoginOutcome& login) {
-            if (!login.succeeded) {
-                // No natives, no game: the player reads why and may try again.
-                m_launchRunning = false;
-                ShowNotice(this, QMessageBox::Warning, QString::fromUtf8(kNoticeTitle),
-                           Q(login.status));
-                emit LaunchStoppedByLogin(Q(login.status));
-                return;
-            }
-            ShowTitle(QString::fromUtf8(kCaption) + " - " + Q(login.playerName) + "已登录");
-            QTimer::singleShot(kLoggedInWaitMs, Qt::PreciseTimer, this,
-                               [this, inputs] { LaunchStepRoad(inputs); });
-        });
+        [this, inputs](const LoginOutcome& login) { LaunchStepLogin(inputs, login); });
+}
+
+void MainWindow::LaunchStepLogin(const LaunchInputs& inputs, const LoginOutcome& login) {
+    if (!login.characters.empty()) {
+        AskCharacter(inputs, login.characters);
+        return;
+    }
+    if (!login.succeeded) {
+        // No natives, no game: the player reads why and may try again.
+        m_launchRunning = false;
+        ShowNotice(this, QMessageBox::Warning, QString::fromUtf8(kNoticeTitle), Q(login.status));
+        emit LaunchStoppedByLogin(Q(login.status));
+        return;
+    }
+    ShowTitle(QString::fromUtf8(kCaption) + " - " + Q(login.playerName) + "已登录");
+    QTimer::singleShot(kLoggedInWaitMs, Qt::PreciseTimer, this,
+                       [this, inputs] { LaunchStepRoad(inputs); });
+}
+
+void MainWindow::AskCharacter(const LaunchInputs& inputs,
+                              const std::vector<std::string>& characters) {
+    QStringList names;
+    for (const std::string& name : characters) {
+        names << Q(name);
+    }
+    // Opened, not run: the window keeps serving events while the player chooses.
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(QStringLiteral("对话框_选择角色"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QString::fromUtf8(kChooseCharacterTitle));
+    dialog->setLabelText(QString::fromUtf8(kChooseCharacterLabel));
+    dialog->setComboBoxItems(names);
+    dialog->setComboBoxEditable(false);
+    dialog->setOkButtonText(QStringLiteral("确定"));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    connect(dialog, &QInputDialog::accepted, this, [this, dialog, names, inputs] {
+        const int index = static_cast<int>(names.indexOf(dialog->textValue()));
+        RunInBackground(
+            this, m_context.workers,
+            [choose = m_context.services.chooseCharacter, index] { return choose(index); },
+            [this, inputs](const LoginOutcome& login) { LaunchStepLogin(inputs, login); });
+    });
+    connect(dialog, &QInputDialog::rejected, this, [this] {
+        // The waiting login is dropped; nothing starts.
+        RunInBackground(
+            this, m_context.workers,
+            [choose = m_context.services.chooseCharacter] { return choose(-1); },
+            [](const LoginOutcome&) {});
+        m_launchRunning = false;
+        emit CharacterChoiceCancelled();
+    });
+    dialog->open();
+}
+
+void MainWindow::RefreshAccountService() {
+    if (!m_context.services.accountService) {
+        return;
+    }
+    RunInBackground(this, m_context.workers, m_context.services.accountService,
+                    [this](const AccountServiceView& view) { ShowAccountService(view); });
+}
+
+void MainWindow::ShowAccountService(const AccountServiceView& view) {
+    m_serviceName->setText(Q(view.serverName));
+    m_serviceName->setToolTip(Q(view.apiRoot));
+    m_eMailLabel->setText(view.nonEmailLogin ? QStringLiteral("账号") : QStringLiteral("邮箱"));
+    emit AccountServiceShown();
 }
 
 // The waits use precise timers: a coarse one may end up to 5% early, and each status title
@@ -352,6 +415,8 @@ void MainWindow::OnSettingsClicked() {
         CreateMask(*m_context.masks, this, nullptr, true, false, QColor(), 0);
     }
     m_settingsWindow = new SettingsWindow(m_context, this);
+    // The service address may have changed there.
+    connect(m_settingsWindow, &QObject::destroyed, this, &MainWindow::RefreshAccountService);
     m_settingsWindow->show();
 }
 

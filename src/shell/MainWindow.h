@@ -42,6 +42,9 @@ class MainWindow : public LauncherFrame {
     static constexpr const char* kNoticeTitle = "提示";
     // Shown above the reason when a version cannot be started.
     static constexpr const char* kLaunchFailed = "游戏没有启动，原因如下：";
+    // The character question of an account with several characters.
+    static constexpr const char* kChooseCharacterTitle = "选择角色";
+    static constexpr const char* kChooseCharacterLabel = "这个账号有多个角色，请选择要使用的角色：";
     static constexpr int kLoggedInWaitMs = 1000;
     static constexpr int kNativesWaitMs = 1000;
     static constexpr int kStartingWaitMs = 2000;
@@ -76,6 +79,10 @@ class MainWindow : public LauncherFrame {
     void VersionsShown();
     // Emitted when a failed login stopped a launch (its status text is shown in a notice).
     void LaunchStoppedByLogin(const QString& status);
+    // Emitted when the player cancelled the character question (the launch stops there).
+    void CharacterChoiceCancelled();
+    // Emitted when the account service's name and the e-mail label have been shown.
+    void AccountServiceShown();
     // Emitted when the launched game has ended and whether the crash dialog was shown.
     void GameEnded(bool crashDialogShown);
 
@@ -84,6 +91,12 @@ class MainWindow : public LauncherFrame {
     void BuildControls();
     void ShowTitle(const QString& title);
     void ShowAvatar(const QByteArray& picture);
+    // The outcome of the login (or of the character choice) of a launch.
+    void LaunchStepLogin(const LaunchInputs& inputs, const LoginOutcome& login);
+    void AskCharacter(const LaunchInputs& inputs, const std::vector<std::string>& characters);
+    // Asks the account service on a worker and shows its name and the e-mail label.
+    void RefreshAccountService();
+    void ShowAccountService(const AccountServiceView& view);
     // The steps of one launch after the login: the launch road on a worker, whose steps wait
     // for their titles, then the start's title and its wait.
     void LaunchStepRoad(const LaunchInputs& inputs);
@@ -95,6 +108,8 @@ class MainWindow : public LauncherFrame {
 
     ShellContext& m_context;
     QLabel* m_avatar = nullptr;
+    QLabel* m_eMailLabel = nullptr;
+    QLabel* m_serviceName = nullptr;
     QLineEdit* m_eMail = nullptr;
     QLineEdit* m_password = nullptr;
     QComboBox* m_versions = nullptr;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/Conventions.h"
+#include "settings/SettingKeys.h"
 #include "shell/Background.h"
 #include "shell/LauncherLook.h"
 #include "shell/ShellContext.h"
@@ -70,6 +71,10 @@ void SettingsWindow::BuildControls() {
     m_high = Place(new QLineEdit(this), "编辑框_高", 112, 304, 80, 32);
     Place(new QLabel(QStringLiteral("游戏窗口宽"), this), "标签9", 216, 304, 88, 32);
     m_wide = Place(new QLineEdit(this), "编辑框_宽", 312, 304, 80, 32);
+    // The account service's address, in the free row under the window size.
+    Place(new QLabel(QStringLiteral("皮肤站"), this), "标签10", 16, 344, 52, 28);
+    m_accountService = Place(new QLineEdit(this), "编辑框_皮肤站", 72, 344, 320, 28);
+    m_accountService->setPlaceholderText(QStringLiteral("皮肤站地址，不用时留空"));
     auto* done = Place(new QPushButton(QStringLiteral("完成设置"), this), "按钮_启动游戏", 464, 344,
                        152, 36);
     auto* close = Place(new QPushButton(this), "关闭", 611, 0, 30, 30);
@@ -120,6 +125,9 @@ void SettingsWindow::OnSettingsWindowCreated() {
     // from outside since the main window loaded it).
     RunInBackground(this, m_context.workers, services.loadSettings, [](const SettingsValues&) {});
 
+    if (services.readSetting) {
+        m_accountService->setText(Q(services.readSetting(kAccountService)));
+    }
     const SettingsValues settings = services.currentSettings();
     if (!settings.memory.empty()) {
         m_memory->setText(Q(settings.memory));
@@ -202,6 +210,10 @@ void SettingsWindow::SaveAndCloseSettings() {
         }
     }
     services.saveSettings(values);
+    // Unlike the boxes above, an emptied address goes back to the default service.
+    if (services.saveAccountService) {
+        services.saveAccountService(S(m_accountService->text()));
+    }
     if (m_context.masks != nullptr) {
         RemoveAllMasks(*m_context.masks);
     }

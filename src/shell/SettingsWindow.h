@@ -62,6 +62,7 @@ class SettingsWindow : public LauncherFrame {
     QLineEdit* m_autoJoin = nullptr;
     QLineEdit* m_high = nullptr;
     QLineEdit* m_wide = nullptr;
+    QLineEdit* m_accountService = nullptr;
     bool m_saved = false;
 };
 

@@ -34,6 +34,16 @@ struct LoginOutcome {
     bool succeeded = false;  // the launch may go on
     std::string status;      // the login's status text, shown to the player on failure
     std::string playerName;  // the session's player afterwards (empty after a failure)
+    // The account's characters when the player has to choose one (chooseCharacter); the
+    // login then waits and `succeeded` is false.
+    std::vector<std::string> characters;
+};
+
+// The account service of the settings as the main window shows it.
+struct AccountServiceView {
+    std::string serverName;  // meta.serverName; empty: none, or no service set
+    std::string apiRoot;     // shown as the tooltip
+    bool nonEmailLogin = false;
 };
 
 // What the windows ask of the rest of the launcher. Start-up binds every entry to the real
@@ -66,6 +76,16 @@ struct ShellServices {
 
     // One launch (worker): log in; a failed login clears the session's identity.
     std::function<LoginOutcome(const std::string& eMail, const std::string& password)> authenticate;
+    // (worker) The character at `index` of the last outcome's `characters`: the login is
+    // refreshed with it and the choice remembered. An index outside them drops the waiting
+    // login (the player cancelled).
+    std::function<LoginOutcome(int index)> chooseCharacter;
+    // (worker) The account service the settings name, asked once per run; empty when none
+    // is set or it cannot be found.
+    std::function<AccountServiceView()> accountService;
+    // Stores the service address the settings window shows; a changed address forgets the
+    // root and the character found for the old one.
+    std::function<void(const std::string& address)> saveAccountService;
     // The launch road after the login: chain, Java runtime, natives, start. `progress` hears
     // of each step on the worker and may hold it (returning false stops the launch). The
     // result is the game's process id, or why nothing started.

@@ -4,6 +4,7 @@ tavrin_add_test(test_account
         ${CMAKE_CURRENT_LIST_DIR}/ServiceEndpointsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LaunchSessionTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LoginFailureTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/AccountServiceTest.cpp
     LIBS tavrin_account tavrin_test_support)
 
 # The remembered password against a real gnome-keyring in a private session bus, and once
@@ -25,10 +26,26 @@ set_tests_properties(test_account_remembered test_account_remembered_unavailable
 # demo game.
 tavrin_add_test(test_account_launch
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/LaunchLoginCommandTest.cpp
-    LIBS tavrin_test_support)
+    LIBS tavrin_test_support tavrin_settings)
 add_dependencies(test_account_launch tavrin_demo tavrin-launcher)
 target_compile_definitions(test_account_launch PRIVATE
     TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
     TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
     TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>"
     TAVRIN_LOGIN_MODULE="$<TARGET_FILE:tavrin-login>")
+
+# A stand-in agent (a real premain class) for the launches with the account service: the
+# tests pack it into jars with the right and a wrong manifest title.
+set(_test_agent_classes "${CMAKE_CURRENT_BINARY_DIR}/test-agent-classes")
+add_custom_command(
+    OUTPUT "${_test_agent_classes}/tavrin/testagent/Premain.class"
+    COMMAND "${Java_JAVAC_EXECUTABLE}" --release 11 -encoding UTF-8 -d "${_test_agent_classes}"
+            "${CMAKE_CURRENT_LIST_DIR}/java/Premain.java"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/java/Premain.java"
+    COMMENT "Test agent class")
+add_custom_target(tavrin_test_agent DEPENDS "${_test_agent_classes}/tavrin/testagent/Premain.class")
+add_dependencies(test_account_launch tavrin_test_agent)
+pkg_check_modules(TAVRIN_ACCOUNT_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+target_link_libraries(test_account_launch PRIVATE PkgConfig::TAVRIN_ACCOUNT_TEST_LIBZIP)
+target_compile_definitions(test_account_launch PRIVATE
+    TAVRIN_TEST_AGENT_CLASS="${_test_agent_classes}/tavrin/testagent/Premain.class")

@@ -391,6 +391,37 @@ TEST_F(ModernVersions, OldFormChainsKeepTheirTextExceptForTheLog4jMend) {
     EXPECT_EQ(text.find("formatMsgNoLookups"), std::string::npos);
 }
 
+// The authentication agent's two arguments go right before the main class in both command
+// forms, each one argument whatever its path holds; without them the text is as it was.
+class AgentPlacement : public ModernVersions, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AgentPlacement, RightBeforeTheMainClassAndNothingElseMoves) {
+    InstallEveryLibrary(GetParam());
+    const LaunchRequest plain = Request(GetParam());
+    LaunchRequest withAgent = plain;
+    withAgent.javaAgentArguments = {"-javaagent:/opt/my games/authlib-injector.jar=https://a.b/api",
+                                    "-Dauthlibinjector.yggdrasil.prefetched=eyJtZXRhIjp7fX0="};
+    const Arguments before = Argv(plain);
+    const Arguments after = Argv(withAgent);
+    const std::string mainClass = MainClass(LaunchManifests::Load(Context(), GetParam()));
+    const auto at = std::find(after.begin(), after.end(), mainClass);
+    ASSERT_NE(at, after.end());
+    ASSERT_GE(at - after.begin(), 2);
+    EXPECT_EQ(*(at - 2), withAgent.javaAgentArguments[0]);
+    EXPECT_EQ(*(at - 1), withAgent.javaAgentArguments[1]);
+    Arguments without = after;
+    const auto index = at - after.begin();
+    without.erase(without.begin() + index - 2, without.begin() + index);
+    EXPECT_EQ(without, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, AgentPlacement, ::testing::Values("1.12.2", "1.20.1"),
+                         [](const auto& info) {
+                             std::string name = "version_" + info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
 // The log4j mend by the version of the chain's log4j-core.
 struct Log4jCase {
     const char* name;

@@ -7,10 +7,11 @@ tavrin_add_test(test_launch_process
     LIBS tavrin_launch tavrin_test_support
 )
 
-# Natives extraction, with jars the tests make through libzip.
+# Natives extraction and the authentication agent's jar check, with jars the tests make
+# through libzip.
 pkg_check_modules(TAVRIN_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 tavrin_add_test(test_launch_natives
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/NativesTest.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/NativesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/AuthlibAgentTest.cpp
     LIBS tavrin_launch tavrin_test_support PkgConfig::TAVRIN_TEST_LIBZIP
 )
 

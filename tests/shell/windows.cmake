@@ -52,3 +52,23 @@ add_test(NAME test_shell_feedback
     COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
             ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh $<TARGET_FILE:test_shell_feedback>)
 set_tests_properties(test_shell_feedback PROPERTIES TIMEOUT 300 LABELS "gui")
+
+# The main window with a third-party account service: its name, the character question
+# (chosen and cancelled) and a launch of the demo game with the stand-in agent, on a private
+# X server.
+add_executable(test_shell_accounts
+    ${CMAKE_CURRENT_LIST_DIR}/ShellTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CharacterChoiceWindowTest.cpp)
+pkg_check_modules(TAVRIN_SHELL_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+target_link_libraries(test_shell_accounts PRIVATE
+    tavrin_shell tavrin_test_support PkgConfig::TAVRIN_SHELL_TEST_LIBZIP GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_shell_accounts PRIVATE
+    TAVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
+    TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
+    TAVRIN_TEST_AGENT_CLASS="${CMAKE_BINARY_DIR}/tests/account/test-agent-classes/tavrin/testagent/Premain.class")
+add_dependencies(test_shell_accounts tavrin_demo tavrin_test_agent)
+add_test(NAME test_shell_accounts
+    COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
+            ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh $<TARGET_FILE:test_shell_accounts>)
+set_tests_properties(test_shell_accounts PROPERTIES TIMEOUT 300 LABELS "gui;e2e")
