@@ -1,5 +1,6 @@
 #include "launch/LaunchArguments.h"
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -99,21 +100,9 @@ std::string GameArgumentTail(std::string_view windowHeight, std::string_view win
         tail += windowWidth;
     }
     if (!serverAddress.empty()) {
-        const std::size_t firstColon = serverAddress.find(':');
-        const std::size_t lastColon = serverAddress.rfind(':');
-        const std::string_view host = firstColon == std::string_view::npos
-                                          ? std::string_view()
-                                          : serverAddress.substr(0, firstColon);
-        const std::string_view port = lastColon == std::string_view::npos
-                                          ? std::string_view()
-                                          : serverAddress.substr(lastColon + 1);
-        const std::string bare = ReplaceAll(serverAddress, ":", "");
         std::string server;
-        if (!bare.empty()) {
-            server = " --server " + bare + " --port 25565";
-        }
-        if (!port.empty() && !host.empty()) {
-            server = " --server " + std::string(host) + " --port " + std::string(port);
+        if (const std::optional<ServerTarget> target = ParseServerAddress(serverAddress)) {
+            server = " --server " + target->host + " --port " + target->port;
         }
         tail += ' ';
         tail += server;

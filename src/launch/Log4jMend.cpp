@@ -16,19 +16,26 @@ constexpr std::string_view kFirstSafeVersion = "2.17.1";
 constexpr std::string_view kNoLookupsPropertySince = "2.10";
 constexpr std::string_view kNoLookupsPatternSince = "2.7";
 
-// Lines as log4j's own default console pattern gives them, to the console and to
-// logs/latest.log (paths are relative to the game directory, where the game runs).
-constexpr std::string_view kNoLookupsConfiguration =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
+// A configuration of plain lines as log4j's own default console pattern gives them, to the
+// console and to logs/latest.log (paths are relative to the game directory, where the game
+// runs). `why` is its comment, `filter` goes before the appenders, `message` prints a message.
+std::string LoggingConfiguration(std::string_view why, std::string_view filter,
+                                 std::string_view message) {
+    const std::string pattern = "[%d{HH:mm:ss}] [%t/%level]: " + std::string(message) + "%n";
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!-- Written by Tavrin Launcher for a game whose log4j runs lookups found in messages:
-     every message is printed as written, no lookup in it is run. -->
-<Configuration status="WARN">
-    <Appenders>
+     )";
+    text += why;
+    text += " -->\n<Configuration status=\"WARN\">\n";
+    text += filter;
+    text += R"(    <Appenders>
         <Console name="Console" target="SYSTEM_OUT">
-            <PatternLayout pattern="[%d{HH:mm:ss}] [%t/%level]: %msg{nolookups}%n"/>
+            <PatternLayout pattern=")" +
+            pattern + R"("/>
         </Console>
         <RollingFile name="File" fileName="logs/latest.log" filePattern="logs/%d{yyyy-MM-dd}-%i.log.gz">
-            <PatternLayout pattern="[%d{HH:mm:ss}] [%t/%level]: %msg{nolookups}%n"/>
+            <PatternLayout pattern=")" +
+            pattern + R"("/>
             <Policies>
                 <OnStartupTriggeringPolicy/>
             </Policies>
@@ -42,34 +49,23 @@ constexpr std::string_view kNoLookupsConfiguration =
     </Loggers>
 </Configuration>
 )";
+    return text;
+}
+
+// From log4j 2.7 a message can be printed without its lookups.
+std::string NoLookupsConfiguration() {
+    return LoggingConfiguration("every message is printed as written, no lookup in it is run.", "",
+                                "%msg{nolookups}");
+}
 
 // log4j before 2.7 has no way to print a message without its lookups: a message that holds
 // "${" is not printed at all.
-constexpr std::string_view kDropLookupsConfiguration =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<!-- Written by Tavrin Launcher for a game whose log4j runs lookups found in messages:
-     a message that holds a lookup is dropped before anything formats it. -->
-<Configuration status="WARN">
-    <RegexFilter regex="(?s).*\$\{.*" onMatch="DENY" onMismatch="NEUTRAL"/>
-    <Appenders>
-        <Console name="Console" target="SYSTEM_OUT">
-            <PatternLayout pattern="[%d{HH:mm:ss}] [%t/%level]: %msg%n"/>
-        </Console>
-        <RollingFile name="File" fileName="logs/latest.log" filePattern="logs/%d{yyyy-MM-dd}-%i.log.gz">
-            <PatternLayout pattern="[%d{HH:mm:ss}] [%t/%level]: %msg%n"/>
-            <Policies>
-                <OnStartupTriggeringPolicy/>
-            </Policies>
-        </RollingFile>
-    </Appenders>
-    <Loggers>
-        <Root level="info">
-            <AppenderRef ref="Console"/>
-            <AppenderRef ref="File"/>
-        </Root>
-    </Loggers>
-</Configuration>
-)";
+std::string DropLookupsConfiguration() {
+    return LoggingConfiguration(
+        "a message that holds a lookup is dropped before anything formats it.",
+        "    <RegexFilter regex=\"(?s).*\\$\\{.*\" onMatch=\"DENY\" onMismatch=\"NEUTRAL\"/>\n",
+        "%msg");
+}
 
 constexpr const char* kNoLookupsFile = "tavrin-log4j2.xml";
 constexpr const char* kDropLookupsFile = "tavrin-log4j2-legacy.xml";
@@ -155,7 +151,7 @@ Log4jProtection Log4jProtectionFor(const GameContext& context, const LaunchManif
     protection.configurationPath = JoinPath(context.Conventions(), context.gameDirectory,
                                             knowsNoLookups ? kNoLookupsFile : kDropLookupsFile);
     protection.configurationText =
-        std::string(knowsNoLookups ? kNoLookupsConfiguration : kDropLookupsConfiguration);
+        knowsNoLookups ? NoLookupsConfiguration() : DropLookupsConfiguration();
     return protection;
 }
 
