@@ -58,6 +58,9 @@ MainWindow::~MainWindow() {
     // The title keeper stops at its next pass; the game itself keeps running.
     m_titleKeeper.request_stop();
     m_gameWatcher.request_stop();
+    // An open settings window goes first, while this window is still whole: its going
+    // refreshes the account service shown here.
+    delete m_settingsWindow.data();
 }
 
 void MainWindow::BuildControls() {
