@@ -57,6 +57,29 @@ QString CloseNoticeText(QWidget& window) {
     return text;
 }
 
+// Writes each setting into the installation's settings file.
+void WriteSettings(const SettingsFile& file,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [key, value] : values) {
+        ASSERT_TRUE(file.WriteSetting(key, value).Ok()) << key;
+    }
+}
+
+// Shows `main`, waits until its list holds `versionCount` versions and types an account's
+// e-mail and password; returns the version list.
+QComboBox* ShowReadyToLaunch(MainWindow& main, Installation& install, int versionCount) {
+    main.show();
+    auto* versions = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    EXPECT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return versions->count() == versionCount;
+    }));
+    main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))
+        ->setText(QStringLiteral("profile@example.com"));
+    main.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(QStringLiteral("pw"));
+    return versions;
+}
+
 struct ShownTitle {
     QString title;
     qint64 atMs;
@@ -216,26 +239,14 @@ TEST(LaunchFromMainWindow, StartsTheModernDemoAndShowsWhyABrokenVersionDoesNot) 
     TestServer accounts(
         {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
     ASSERT_TRUE(accounts.Ok());
-    const SettingsFile file(install.SettingsPath());
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"AuthServer", accounts.Url("")},
-             {"JavaPath", TAVRIN_DEMO_JAVA},
-             {"Memory", "256"},
-             {"AutoJoin", "mc.example.org:25570"},
-         }) {
-        ASSERT_TRUE(file.WriteSetting(key, value).Ok()) << key;
-    }
-
+    WriteSettings(SettingsFile(install.SettingsPath()), {{"AuthServer", accounts.Url("")},
+                                                         {"JavaPath", TAVRIN_DEMO_JAVA},
+                                                         {"Memory", "256"},
+                                                         {"AutoJoin", "mc.example.org:25570"}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     MainWindow main(install.Context());
-    main.show();
-    auto* versions = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
-    ASSERT_TRUE(WaitFor([&] {
-        install.SettleWorkers();
-        return versions->count() == 6;
-    }));
-    main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))
-        ->setText(QStringLiteral("profile@example.com"));
-    main.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(QStringLiteral("pw"));
+    QComboBox* versions = ShowReadyToLaunch(main, install, 6);
+    ASSERT_EQ(versions->count(), 6);
     bool finished = false;
     QObject::connect(&main, &MainWindow::LaunchStepsFinished, &main, [&] { finished = true; });
 
@@ -294,20 +305,11 @@ TEST(LaunchFromMainWindow, RunsAVersionOnARuntimeThatCanRunItOrSaysWhichItNeeds)
         {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
     ASSERT_TRUE(accounts.Ok());
     const SettingsFile file(install.SettingsPath());
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"AuthServer", accounts.Url("")}, {"JavaPath", fake8}, {"Memory", "256"}}) {
-        ASSERT_TRUE(file.WriteSetting(key, value).Ok()) << key;
-    }
+    WriteSettings(file, {{"AuthServer", accounts.Url("")}, {"JavaPath", fake8}, {"Memory", "256"}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     MainWindow main(install.Context());
-    main.show();
-    auto* versions = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
-    ASSERT_TRUE(WaitFor([&] {
-        install.SettleWorkers();
-        return versions->count() == 6;
-    }));
-    main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))
-        ->setText(QStringLiteral("profile@example.com"));
-    main.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(QStringLiteral("pw"));
+    QComboBox* versions = ShowReadyToLaunch(main, install, 6);
+    ASSERT_EQ(versions->count(), 6);
     std::vector<QString> titles;
     QObject::connect(&main, &MainWindow::FrameTitleShown, &main,
                      [&](const QString& title) { titles.push_back(title); });
