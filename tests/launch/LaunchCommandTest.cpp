@@ -32,13 +32,9 @@ class LaunchCommandTest : public ::testing::Test {
         program = dir / "app/tavrin-launcher";
         fs::create_directories(dir / "app");
         fs::copy_file(TAVRIN_LAUNCHER, program);
-        // The modules the program loads on demand live beside it.
-        for (const auto& entry : fs::directory_iterator(fs::path(TAVRIN_LAUNCHER).parent_path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("libtavrin-", 0) == 0 && entry.path().extension() == ".so") {
-                fs::copy_file(entry.path(), dir / ("app/" + name));
-            }
-        }
+        // A launch without --player logs in through the login module beside the program.
+        fs::copy_file(TAVRIN_LOGIN_MODULE,
+                      dir / ("app/" + fs::path(TAVRIN_LOGIN_MODULE).filename().string()));
         for (const char* part : {"versions", "libraries", "assets"}) {
             std::error_code error;
             fs::create_directories(dir / ("app/.minecraft/" + std::string(part)), error);

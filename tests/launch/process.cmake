@@ -29,4 +29,5 @@ target_compile_definitions(test_launch_e2e PRIVATE
     TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
     TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
     TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>"
+    TAVRIN_LOGIN_MODULE="$<TARGET_FILE:tavrin-login>"
     TAVRIN_TEST_JAVA_SOURCES="${CMAKE_CURRENT_LIST_DIR}/java")
