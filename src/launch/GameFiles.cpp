@@ -23,6 +23,11 @@ bool GameFiles::DirectoryExists(const std::string& path) const {
     return std::filesystem::is_directory(HostPath(path), error);
 }
 
+bool GameFiles::AnythingAt(const std::string& path) const {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(HostPath(path), error);
+}
+
 std::optional<std::string> GameFiles::ReadBytes(const std::string& path) const {
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }

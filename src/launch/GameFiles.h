@@ -22,6 +22,8 @@ struct GameFiles {
     // True when a regular file (or a link to one) is at `path`.
     bool FileExists(const std::string& path) const;
     bool DirectoryExists(const std::string& path) const;
+    // True when anything (a file, a folder, a link that leads somewhere) is at `path`.
+    bool AnythingAt(const std::string& path) const;
     // The whole file, or nothing when it is missing or cannot be read.
     std::optional<std::string> ReadBytes(const std::string& path) const;
 };

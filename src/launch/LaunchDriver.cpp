@@ -1,7 +1,6 @@
 #include "launch/LaunchDriver.h"
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,15 +10,6 @@
 
 namespace tavrin {
 
-namespace {
-
-bool SomethingAt(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
-}
-
-}  // namespace
-
 int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchState& state,
                GameProcess& game, const GameFiles& files) {
     state.SetLogName({});
@@ -27,8 +17,7 @@ int LaunchGame(const GameContext& context, const LaunchRequest& request, LaunchS
         state.SetCallback(request.outputCallback);
     }
 
-    const std::string java = files.HostPath(request.javaPath);
-    if (!SomethingAt(java)) {
+    if (!files.AnythingAt(request.javaPath)) {
         return kLaunchJavaMissing;
     }
 

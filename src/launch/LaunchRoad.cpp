@@ -1,7 +1,5 @@
 #include "launch/LaunchRoad.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "launch/LaunchDriver.h"
@@ -13,11 +11,6 @@ namespace tavrin {
 namespace {
 
 constexpr std::string_view kLaunchWrapperMain = "net.minecraft.launchwrapper.Launch";
-
-bool SomethingAt(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
-}
 
 bool Report(const LaunchRoadOptions& options, LaunchStepReport report) {
     return !options.progress || options.progress(report);
@@ -63,7 +56,7 @@ Result<LaunchStarted> RunLaunchRoad(const GameContext& context, LaunchRequest re
             return Stopped();
         }
     }
-    if (!SomethingAt(files.HostPath(request.javaPath))) {
+    if (!files.AnythingAt(request.javaPath)) {
         return MakeError("nothing at the Java path", request.javaPath);
     }
 
