@@ -1,8 +1,6 @@
 #include "settings/PasswordScrambler.h"
 
-#include <openssl/evp.h>
-
-#include <array>
+#include "common/Md5.h"
 
 #ifndef TAVRIN_PASSWORD_KEY
 #error "TAVRIN_PASSWORD_KEY must be defined by the build"
@@ -34,17 +32,10 @@ int HexDigitValue(char c) {
 }  // namespace
 
 std::string PasswordCheckTag(std::string_view key) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(key.data(), key.size(), digest.data(), &length, EVP_md5(), nullptr) != 1 ||
-        length != 16) {
-        // MD5 is always there in the OpenSSL builds we link; without it no tag can match.
-        return std::string(kTagLength, '?');
-    }
     std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kUpperHex[digest[i] >> 4];
-        hex += kUpperHex[digest[i] & 0x0F];
+    for (std::uint8_t byte : Md5Digest(key)) {
+        hex += kUpperHex[byte >> 4];
+        hex += kUpperHex[byte & 0x0F];
     }
     // The lower-case digest upper-cased is the upper-case digest.
     return hex.substr(kTagPosition, kTagLength);

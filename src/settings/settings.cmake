@@ -1,5 +1,4 @@
 # Settings store: the settings file, the settings record and the password scrambling.
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
 add_library(tavrin_settings
     ${CMAKE_CURRENT_LIST_DIR}/SettingsFile.cpp
@@ -7,6 +6,6 @@ add_library(tavrin_settings
     ${CMAKE_CURRENT_LIST_DIR}/PasswordScrambler.cpp
 )
 target_include_directories(tavrin_settings PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavrin_settings PUBLIC tavrin_common tavrin_platform PRIVATE OpenSSL::Crypto)
+target_link_libraries(tavrin_settings PUBLIC tavrin_common tavrin_platform)
 # The key of the remembered-password scrambling is a build setting.
 target_compile_definitions(tavrin_settings PRIVATE TAVRIN_PASSWORD_KEY="${TAVRIN_PASSWORD_KEY}")

@@ -1,0 +1,2 @@
+# The MD5 digest, for the remembered password's check tag.
+target_sources(tavrin_common PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp)
