@@ -217,8 +217,10 @@ struct ParseProblem {
     std::string reason;
 };
 
+// `terminated`, when given, is `text` itself followed by a NUL (a std::string's bytes), which
+// spares a copy of the whole text.
 bool ParseInto(rapidjson::Document& document, std::string_view text,
-               ParseProblem* problem = nullptr) {
+               ParseProblem* problem = nullptr, const char* terminated = nullptr) {
     const auto fail = [&](std::size_t offset, std::string reason) {
         if (problem != nullptr) {
             *problem = ParseProblem{offset, std::move(reason)};
@@ -237,9 +239,13 @@ bool ParseInto(rapidjson::Document& document, std::string_view text,
     rapidjson::ParseResult result;
     // The reader's fast paths work on a NUL-terminated text; the text holds no NUL of its own
     // (refused above), so the terminator marks its end exactly.
-    const std::string terminated(text);
+    std::string copy;
+    if (terminated == nullptr) {
+        copy.assign(text);
+        terminated = copy.c_str();
+    }
     auto generate = [&](rapidjson::Document& target) {
-        rapidjson::StringStream stream(terminated.c_str());
+        rapidjson::StringStream stream(terminated);
         rapidjson::Reader reader;
         DocumentBuilder builder(target);
         result = reader.Parse<kParseFlags>(stream, builder);
@@ -502,9 +508,17 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 // one on its next Parse or edit.
 
 bool JsonDocument::Parse(std::string_view text) {
+    return ParseText(text, nullptr);
+}
+
+bool JsonDocument::ParseString(const std::string& text) {
+    return ParseText(text, text.c_str());
+}
+
+bool JsonDocument::ParseText(std::string_view text, const char* terminated) {
     auto fresh = std::make_unique<Impl>();
     ParseProblem problem;
-    const bool parsed = ParseInto(fresh->document, text, &problem);
+    const bool parsed = ParseInto(fresh->document, text, &problem, terminated);
     if (!parsed || fresh->document.IsNull()) {
         if (parsed) {
             problem = ParseProblem{0, "the value is null"};

@@ -57,6 +57,8 @@ class JsonDocument {
     // Replaces the whole content. False (and the document then holds nothing) for empty
     // or malformed text, text nested deeper than kMaxDepth, or the value null.
     bool Parse(std::string_view text);
+    // The same, for text held in a string: parsed where it is, without a copy of it first.
+    bool ParseString(const std::string& text);
 
     // Where the last Parse failed: the byte offset into the text it was given and what the
     // parser found wrong there. Offset 0 and an empty reason after a successful Parse.
@@ -79,6 +81,7 @@ class JsonDocument {
   private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    bool ParseText(std::string_view text, const char* terminated);
     std::size_t m_parseErrorOffset = 0;
     std::string m_parseErrorReason;
 };

@@ -1,10 +1,7 @@
 #include "launch/AuthlibAgent.h"
 
-#include <zip.h>
-
-#include <memory>
-
 #include "common/Text.h"
+#include "launch/ZipArchive.h"
 
 namespace tavrin {
 
@@ -12,14 +9,7 @@ namespace {
 
 constexpr const char* kManifestEntry = "META-INF/MANIFEST.MF";
 // A manifest is a few hundred bytes; more than this is no manifest worth reading.
-constexpr zip_uint64_t kManifestLimit = 1024u * 1024u;
-
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
+constexpr std::uint64_t kManifestLimit = 1024u * 1024u;
 
 // The manifest's main section as logical lines: line ends of any kind, continuation lines
 // (starting with one space) joined to the line before, ending at the first empty line.
@@ -81,23 +71,19 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 Result<std::string> JarManifestAttribute(const std::string& jarPath, std::string_view name) {
-    int error = 0;
-    std::unique_ptr<zip_t, ZipDiscard> archive(zip_open(jarPath.c_str(), ZIP_RDONLY, &error));
+    Result<ZipArchive> archive = ZipArchive::Open(jarPath);
     if (!archive) {
         return MakeError("not a jar (zip archive) that can be read", jarPath);
     }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive.get(), kManifestEntry, 0, &stat) != 0 ||
-        (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > kManifestLimit) {
+    const ZipEntry* manifest = archive.Value().Find(kManifestEntry);
+    if (manifest == nullptr || manifest->size > kManifestLimit) {
         return MakeError("the jar holds no readable " + std::string(kManifestEntry), jarPath);
     }
-    std::unique_ptr<zip_file_t, ZipFileClose> entry(zip_fopen(archive.get(), kManifestEntry, 0));
-    std::string text(static_cast<std::size_t>(stat.size), '\0');
-    if (!entry ||
-        zip_fread(entry.get(), text.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) {
+    Result<std::string> read = archive.Value().ReadText(*manifest, kManifestLimit);
+    if (!read) {
         return MakeError("the jar's " + std::string(kManifestEntry) + " cannot be read", jarPath);
     }
+    const std::string& text = read.Value();
     for (const std::string& line : MainSection(text)) {
         const std::size_t colon = line.find(':');
         if (colon != std::string::npos && colon == name.size() && StartsWith(line, name, true)) {

@@ -2,6 +2,8 @@
 
 #include "launch/GameContext.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -36,10 +38,17 @@ std::optional<std::string> GameFiles::ReadBytes(const std::string& path) const {
     if (!file) {
         return std::nullopt;
     }
-    // Read straight into the result, growing it as needed; manifests fit the first block.
+    // Read straight into the result, unbuffered and sized from the file's length, growing it
+    // only when the file grows meanwhile: every page touched costs start-up time.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    struct stat info {};
+    std::size_t size = 64 * 1024;
+    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
+        size = static_cast<std::size_t>(info.st_size) + 1;  // one more byte sees the end
+    }
     std::string bytes;
     std::size_t length = 0;
-    bytes.resize(64 * 1024);
+    bytes.resize(size);
     for (;;) {
         const std::size_t got =
             std::fread(bytes.data() + length, 1, bytes.size() - length, file.get());

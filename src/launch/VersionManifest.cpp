@@ -71,11 +71,11 @@ namespace {
 // The manifest's text as the parser takes it: without a byte-order mark, in the narrow
 // encoding. ASCII text is the same in every narrow encoding, so only other text needs the
 // conversion.
-std::string ManifestText(std::string_view text) {
-    if (StartsWith(text, kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
+std::string ManifestText(std::string bytes) {
+    if (StartsWith(bytes, kByteOrderMark)) {
+        bytes.erase(0, kByteOrderMark.size());
     }
-    return IsAscii(text) ? std::string(text) : Utf8ToAnsi(text);
+    return IsAscii(bytes) ? bytes : Utf8ToAnsi(bytes);
 }
 
 // "line L, column C" (both from 1, columns in bytes) of a byte offset into `text`.
@@ -106,22 +106,22 @@ std::string ChainText(const VersionChain& chain, const std::string& last) {
 JsonDocument ReadManifest(const GameContext& context, const std::string& versionId,
                           const GameFiles& files) {
     JsonDocument doc;
-    const std::optional<std::string> bytes = files.ReadBytes(context.ManifestPath(versionId));
+    std::optional<std::string> bytes = files.ReadBytes(context.ManifestPath(versionId));
     // Parse fails on empty text, which leaves the document holding nothing.
-    doc.Parse(ManifestText(bytes ? std::string_view(*bytes) : std::string_view()));
+    doc.ParseString(ManifestText(bytes ? std::move(*bytes) : std::string()));
     return doc;
 }
 
 Result<JsonDocument> ReadManifestChecked(const GameContext& context, const std::string& versionId,
                                          const GameFiles& files) {
     const std::string path = context.ManifestPath(versionId);
-    const std::optional<std::string> bytes = files.ReadBytes(path);
+    std::optional<std::string> bytes = files.ReadBytes(path);
     if (!bytes) {
         return MakeError("unknown version \"" + versionId + "\": no manifest file", path);
     }
-    const std::string text = ManifestText(*bytes);
+    const std::string text = ManifestText(std::move(*bytes));
     JsonDocument doc;
-    if (!doc.Parse(text)) {
+    if (!doc.ParseString(text)) {
         return MakeError("the manifest of version \"" + versionId + "\" is not valid JSON at " +
                              LineAndColumn(text, doc.ParseErrorOffset()) + " (" +
                              doc.ParseErrorReason() + ")",
