@@ -75,7 +75,10 @@ std::string ManifestText(std::string bytes) {
     if (StartsWith(bytes, kByteOrderMark)) {
         bytes.erase(0, kByteOrderMark.size());
     }
-    return IsAscii(bytes) ? bytes : Utf8ToAnsi(bytes);
+    if (IsAscii(bytes)) {
+        return bytes;  // moved out, not copied
+    }
+    return Utf8ToAnsi(bytes);
 }
 
 // "line L, column C" (both from 1, columns in bytes) of a byte offset into `text`.

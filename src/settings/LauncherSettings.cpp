@@ -57,16 +57,20 @@ void LauncherSettings::SetJavaSelect(std::int32_t value) {
 }
 
 void LoadSettings(const SettingsFile& file, LauncherSettings& settings) {
+    // One reading of the file for the whole record.
+    std::vector<std::string> read =
+        file.ReadSettings({kJavaSelect, kJavaPath, kMemory, kJvm, kBackgroundImage, kGameTitle,
+                           kAutoJoin, kHigh, kWide});
     SettingsValues values;
-    values.javaSelect = ReadIntegerSetting(file.ReadSetting(kJavaSelect));
-    values.javaPath = file.ReadSetting(kJavaPath);
-    values.memory = file.ReadSetting(kMemory);
-    values.jvm = file.ReadSetting(kJvm);
-    values.backgroundImage = file.ReadSetting(kBackgroundImage);
-    values.gameTitle = file.ReadSetting(kGameTitle);
-    values.autoJoin = file.ReadSetting(kAutoJoin);
-    values.high = file.ReadSetting(kHigh);
-    values.wide = file.ReadSetting(kWide);
+    values.javaSelect = ReadIntegerSetting(read[0]);
+    values.javaPath = std::move(read[1]);
+    values.memory = std::move(read[2]);
+    values.jvm = std::move(read[3]);
+    values.backgroundImage = std::move(read[4]);
+    values.gameTitle = std::move(read[5]);
+    values.autoJoin = std::move(read[6]);
+    values.high = std::move(read[7]);
+    values.wide = std::move(read[8]);
     // All fields at once: a reader sees the whole old record or the whole new one.
     settings.Replace(values);
 }

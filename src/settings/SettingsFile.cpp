@@ -292,19 +292,28 @@ const std::string& SettingsFile::Path() const {
 }
 
 std::string SettingsFile::ReadSetting(std::string_view name) const {
-    if (!CheckName(name)) {
-        return {};
-    }
+    return ReadSettings({name}).front();
+}
+
+std::vector<std::string> SettingsFile::ReadSettings(
+    std::initializer_list<std::string_view> names) const {
+    std::vector<std::string> values(names.size());
     auto file = ReadFileBytes(m_path);
     if (!file) {
-        return {};
+        return values;
     }
-    IniText ini = ParseIni(file.Value().bytes);
-    KeyPlace place = FindKey(ini.lines, name);
-    if (!place.keyLine) {
-        return {};
+    const IniText ini = ParseIni(file.Value().bytes);
+    std::size_t i = 0;
+    for (std::string_view name : names) {
+        if (CheckName(name)) {
+            const KeyPlace place = FindKey(ini.lines, name);
+            if (place.keyLine) {
+                values[i] = ValueOf(ParseKeyLine(ini.lines[*place.keyLine])->rawValue);
+            }
+        }
+        ++i;
     }
-    return ValueOf(ParseKeyLine(ini.lines[*place.keyLine])->rawValue);
+    return values;
 }
 
 Result<void> SettingsFile::WriteSetting(std::string_view name, std::string_view value) const {

@@ -3,6 +3,7 @@
 #include "common/Result.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,9 @@ class SettingsFile {
     // can never be stored). At most kSettingValueLimit - 1 bytes, never ending inside a
     // UTF-8 character.
     std::string ReadSetting(std::string_view name) const;
+
+    // The values of several keys, in the order named, from one reading of the file.
+    std::vector<std::string> ReadSettings(std::initializer_list<std::string_view> names) const;
 
     // Stores `value` under key `name` in section `name`: an existing value is replaced in
     // place, a new section "[name]" + "name=value" is appended at the end; everything else in

@@ -92,6 +92,16 @@ TEST_F(SettingsFileTestBase, MissingFileAndDirectoryReadEmpty) {
     EXPECT_EQ(SettingsFile(SettingsPath()).ReadSetting("Memory"), "");
 }
 
+TEST_F(SettingsFileTestBase, SeveralKeysReadAtOnceComeInTheOrderNamed) {
+    WriteWholeFile(SettingsPath(),
+                   "[Jvm]\r\nJvm='-Xss1m'\r\n[Memory]\r\nMemory=2048\r\n[a=b]\r\na=b=1\r\n");
+    const SettingsFile file(SettingsPath());
+    EXPECT_EQ(file.ReadSettings({"Memory", "Missing", "a=b", "jvm", "Memory"}),
+              (std::vector<std::string>{"2048", "", "", "-Xss1m", "2048"}));
+    EXPECT_EQ(SettingsFile(m_dir.File("absent.log")).ReadSettings({"Memory", "Jvm"}),
+              (std::vector<std::string>{"", ""}));
+}
+
 TEST_F(SettingsFileTestBase, EveryReadSeesTheFileAsItIsNow) {
     SettingsFile file(SettingsPath());
     WriteWholeFile(SettingsPath(), "[Memory]\r\nMemory=1\r\n");
