@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -229,10 +229,16 @@ Result<FileBytes> ReadFileBytes(const std::string& path) {
     if (!fs::is_regular_file(status)) {
         return MakeError("the settings file is not a regular file", path);
     }
-    std::ifstream in(path, std::ios::binary);
+    // A C stream, unbuffered: the bytes go straight into the result, and no C++ stream (and
+    // with it the locale machinery) is set up for a read of a few hundred bytes.
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
     if (!in) {
         return MakeError("could not open the settings file", path);
     }
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);
     // Read in pieces up to the limit: the buffer grows with the file, never to the limit
     // for a small file, and a file that grows meanwhile is still cut at the limit.
     FileBytes file;
@@ -242,20 +248,21 @@ Result<FileBytes> ReadFileBytes(const std::string& path) {
         file.bytes.reserve(static_cast<std::size_t>(std::min(expected, kSettingsFileReadLimit)));
     }
     char chunk[64 * 1024];
+    bool ended = false;
     while (file.bytes.size() < kSettingsFileReadLimit) {
         std::size_t want =
             std::min<std::size_t>(sizeof chunk, kSettingsFileReadLimit - file.bytes.size());
-        in.read(chunk, static_cast<std::streamsize>(want));
-        file.bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (!in) {
+        const std::size_t got = std::fread(chunk, 1, want, in.get());
+        file.bytes.append(chunk, got);
+        if (got < want) {
+            ended = true;
             break;
         }
     }
-    if (in.bad()) {
+    if (std::ferror(in.get())) {
         return MakeError("could not read the settings file", path);
     }
-    if (file.bytes.size() >= kSettingsFileReadLimit && in &&
-        in.peek() != std::char_traits<char>::eof()) {
+    if (!ended && std::fgetc(in.get()) != EOF) {
         file.whole = false;
     }
     return file;
