@@ -33,10 +33,11 @@ struct RunResult {
     std::string loaderTrace;  // the launcher's own LD_DEBUG=files lines
 };
 
-// Libraries the command line must never load.
-const char* const kDesktopLibraries[] = {"libQt6",      "libglib-2.0", "libgio-2.0",
-                                         "libsecret-1", "libcurl",     "libX11",
-                                         "libxcb",      "libdbus-1",   "libgnutls"};
+// Libraries the command line must never load (jars are read without a zip library, and the
+// password's check tag is made without a crypto library).
+const char* const kDesktopLibraries[] = {"libQt6",    "libglib-2.0", "libgio-2.0", "libsecret-1",
+                                         "libcurl",   "libX11",      "libxcb",     "libdbus-1",
+                                         "libgnutls", "libzip",      "libcrypto"};
 
 class LoadOnDemandTest : public testing::Test {
   protected:
@@ -155,7 +156,7 @@ TEST_P(CommandLoadTest, LoadsTheCoreAndOnlyTheModulesItNeeds) {
         if (row.loadsLogin &&
             (std::string(library) == "libcurl" || std::string(library) == "libsecret-1" ||
              std::string(library) == "libglib-2.0" || std::string(library) == "libgio-2.0" ||
-             std::string(library) == "libgnutls")) {
+             std::string(library) == "libgnutls" || std::string(library) == "libcrypto")) {
             continue;  // the login's own: HTTP and the secret store
         }
         EXPECT_EQ(run.loaderTrace.find(std::string("file=") + library), std::string::npos)
