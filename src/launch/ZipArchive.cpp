@@ -151,14 +151,18 @@ Result<void> ZipArchive::ReadCentralDirectory() {
     }
     const unsigned char* record = &tail[end];
     const std::uint64_t endOffset = m_fileSize - tailSize + end;
-    if (Get16(record + 4) != 0 || Get16(record + 6) != 0) {
-        return MakeError("split zip archives are not read", m_path);
+    // Disk numbers of 0xFFFF say "see the zip64 record", which is checked below.
+    for (std::uint16_t disk : {Get16(record + 4), Get16(record + 6)}) {
+        if (disk != 0 && disk != 0xFFFF) {
+            return MakeError("split zip archives are not read", m_path);
+        }
     }
     std::uint64_t count = Get16(record + 10);
     std::uint64_t directorySize = Get32(record + 12);
     std::uint64_t directoryOffset = Get32(record + 16);
     std::uint64_t directoryEnd = endOffset;
-    if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
+    if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF ||
+        Get16(record + 4) == 0xFFFF || Get16(record + 6) == 0xFFFF) {
         unsigned char locator[kZip64LocatorSize];
         unsigned char zip64[kZip64EndSize];
         if (endOffset < kZip64LocatorSize ||
