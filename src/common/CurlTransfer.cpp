@@ -1,6 +1,7 @@
 #include "common/CurlTransfer.h"
 
 #include "common/Text.h"
+#include "platform/SystemLibrary.h"
 
 #include <curl/curl.h>
 
@@ -12,25 +13,71 @@
 namespace tavrin::detail {
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlText {
-    void operator()(char* text) const { curl_free(text); }
+// libcurl, loaded by the first exchange or URL check: the window and the command line start
+// without it and the TLS, Kerberos, LDAP and SSH libraries it brings in.
+struct CurlLibrary {
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_setopt) easySetopt = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_cleanup) urlCleanup = nullptr;
+    decltype(&::curl_url_get) urlGet = nullptr;
+    decltype(&::curl_url_set) urlSet = nullptr;
 };
 
+CurlLibrary g_curl;
+
+// Loads libcurl and runs its global set-up once; false when either fails. After true,
+// Curl() holds every function.
 bool InitialiseLibrary() {
     static std::once_flag once;
     static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] {
+        Result<SystemLibrary> library = SystemLibrary::Load("libcurl.so.4");
+        if (!library) {
+            return;
+        }
+        const SystemLibrary& lib = library.Value();
+        CurlLibrary& curl = g_curl;
+        const bool bound = lib.Bind("curl_easy_cleanup", curl.easyCleanup).Ok() &&
+                           lib.Bind("curl_easy_init", curl.easyInit).Ok() &&
+                           lib.Bind("curl_easy_perform", curl.easyPerform).Ok() &&
+                           lib.Bind("curl_easy_setopt", curl.easySetopt).Ok() &&
+                           lib.Bind("curl_free", curl.free).Ok() &&
+                           lib.Bind("curl_global_init", curl.globalInit).Ok() &&
+                           lib.Bind("curl_slist_append", curl.slistAppend).Ok() &&
+                           lib.Bind("curl_slist_free_all", curl.slistFreeAll).Ok() &&
+                           lib.Bind("curl_url", curl.url).Ok() &&
+                           lib.Bind("curl_url_cleanup", curl.urlCleanup).Ok() &&
+                           lib.Bind("curl_url_get", curl.urlGet).Ok() &&
+                           lib.Bind("curl_url_set", curl.urlSet).Ok();
+        ready = bound && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
     return ready;
 }
+
+// Only after InitialiseLibrary() returned true.
+const CurlLibrary& Curl() {
+    return g_curl;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { Curl().easyCleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { Curl().slistFreeAll(list); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { Curl().urlCleanup(url); }
+};
+struct CurlText {
+    void operator()(char* text) const { Curl().free(text); }
+};
 
 // What the callbacks learn while the exchange runs.
 struct TransferState {
@@ -195,21 +242,21 @@ bool IsHttpUrl(std::string_view url) {
     if (!InitialiseLibrary() || url.empty() || url.find('\0') != std::string_view::npos) {
         return false;
     }
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    std::unique_ptr<CURLU, UrlDeleter> parsed(Curl().url());
     if (!parsed) {
         return false;
     }
     std::string text(url);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    if (Curl().urlSet(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         return false;
     }
     char* rawScheme = nullptr;
     char* rawHost = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) != CURLUE_OK) {
+    if (Curl().urlGet(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) != CURLUE_OK) {
         return false;
     }
     std::unique_ptr<char, CurlText> scheme(rawScheme);
-    if (curl_url_get(parsed.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK) {
+    if (Curl().urlGet(parsed.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK) {
         return false;
     }
     std::unique_ptr<char, CurlText> host(rawHost);
@@ -229,7 +276,7 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     if (!IsHttpUrl(plan.url)) {
         return fail(TransferFailure::Url);
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(Curl().easyInit());
     if (!easy) {
         return fail(TransferFailure::Session);
     }
@@ -237,14 +284,14 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     TransferState state;
     state.plan = &plan;
 
-    bool ok = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_URL, plan.url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+    bool ok = Curl().easySetopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              Curl().easySetopt(h, CURLOPT_URL, plan.url.c_str()) == CURLE_OK &&
+              Curl().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              Curl().easySetopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
+              Curl().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              Curl().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
               (plan.trustedCaFile.empty() ||
-               curl_easy_setopt(h, CURLOPT_CAINFO, plan.trustedCaFile.c_str()) == CURLE_OK);
+               Curl().easySetopt(h, CURLOPT_CAINFO, plan.trustedCaFile.c_str()) == CURLE_OK);
     if (!ok) {
         return fail(TransferFailure::Url);
     }
@@ -253,11 +300,11 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     std::string proxyUrl = plan.proxy.empty()                        ? std::string()
                            : StartsWith(plan.proxy, "http://", true) ? plan.proxy
                                                                      : "http://" + plan.proxy;
-    ok = curl_easy_setopt(h, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_NOPROXY, "") == CURLE_OK &&
+    ok = Curl().easySetopt(h, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_NOPROXY, "") == CURLE_OK &&
          (plan.proxy.empty() ||
-          (curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK));
+          (Curl().easySetopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
+           Curl().easySetopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK));
     if (!ok) {
         return fail(TransferFailure::Session);
     }
@@ -268,28 +315,28 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     std::string verb(VerbName(method));
     bool withBody = plan.sendBody && method != 2;
     if (method == 1) {
-        ok = curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_POST, 1L) == CURLE_OK;
     } else if (method == 2) {
-        ok = curl_easy_setopt(h, CURLOPT_NOBODY, 1L) == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_NOBODY, 1L) == CURLE_OK;
     } else if (method == 0 && !withBody) {
-        ok = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     } else {
-        ok = curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str()) == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str()) == CURLE_OK;
     }
     if (ok && (withBody || method == 1)) {
         curl_off_t size = withBody ? static_cast<curl_off_t>(plan.body.size()) : 0;
-        ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, size) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_POSTFIELDS, withBody ? plan.body.data() : "") == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, size) == CURLE_OK &&
+             Curl().easySetopt(h, CURLOPT_POSTFIELDS, withBody ? plan.body.data() : "") == CURLE_OK;
     }
     if (!ok) {
         return fail(TransferFailure::Method);
     }
 
-    ok = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, plan.connectTimeoutSeconds) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_TIMEOUT, plan.totalTimeoutSeconds) == CURLE_OK;
+    ok = Curl().easySetopt(h, CURLOPT_CONNECTTIMEOUT, plan.connectTimeoutSeconds) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_XFERINFODATA, &state) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_TIMEOUT, plan.totalTimeoutSeconds) == CURLE_OK;
     if (!ok) {
         return fail(TransferFailure::Timeouts);
     }
@@ -297,29 +344,29 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     // Basic authentication only with both parts; libcurl never carries the server's
     // credentials on to another host after a redirect.
     if (!plan.serverUserName.empty() && !plan.serverPassword.empty()) {
-        ok = curl_easy_setopt(h, CURLOPT_USERNAME, plan.serverUserName.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_PASSWORD, plan.serverPassword.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_USERNAME, plan.serverUserName.c_str()) == CURLE_OK &&
+             Curl().easySetopt(h, CURLOPT_PASSWORD, plan.serverPassword.c_str()) == CURLE_OK &&
+             Curl().easySetopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
     }
     if (ok && !plan.proxy.empty() && !plan.proxyUserName.empty() && !plan.proxyPassword.empty()) {
-        ok = curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, plan.proxyUserName.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, plan.proxyPassword.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
+        ok = Curl().easySetopt(h, CURLOPT_PROXYUSERNAME, plan.proxyUserName.c_str()) == CURLE_OK &&
+             Curl().easySetopt(h, CURLOPT_PROXYPASSWORD, plan.proxyPassword.c_str()) == CURLE_OK &&
+             Curl().easySetopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
     }
     if (!ok) {
         return fail(TransferFailure::Credentials);
     }
 
-    ok = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = Curl().easySetopt(h, CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     if (!ok) {
         return fail(TransferFailure::Redirects);
     }
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
     auto addHeader = [&headers](const std::string& line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* grown = Curl().slistAppend(headers.get(), line.c_str());
         if (grown == nullptr) {
             return false;
         }
@@ -337,26 +384,26 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     ok =
         (!withBody || HasHeader(plan.headerLines, "content-type:") || addHeader("Content-Type:")) &&
         (HasHeader(plan.headerLines, "expect:") || addHeader("Expect:")) &&
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+        Curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
         (plan.userAgent.empty() ||
-         curl_easy_setopt(h, CURLOPT_USERAGENT, plan.userAgent.c_str()) == CURLE_OK);
+         Curl().easySetopt(h, CURLOPT_USERAGENT, plan.userAgent.c_str()) == CURLE_OK);
     if (!ok) {
         return fail(TransferFailure::Headers);
     }
 
-    ok = curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeaderLine) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_HEADERDATA, &state) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBodyBytes) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_WRITEDATA, &state) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &OnConnected) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_PREREQDATA, &state) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
-                          static_cast<curl_off_t>(plan.maxBodyBytes)) == CURLE_OK;
+    ok = Curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &OnHeaderLine) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_HEADERDATA, &state) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &OnBodyBytes) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_WRITEDATA, &state) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_PREREQFUNCTION, &OnConnected) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_PREREQDATA, &state) == CURLE_OK &&
+         Curl().easySetopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(plan.maxBodyBytes)) == CURLE_OK;
     if (!ok) {
         return fail(TransferFailure::Session);
     }
 
-    CURLcode code = curl_easy_perform(h);
+    CURLcode code = Curl().easyPerform(h);
     outcome.failure = state.bodyTooLarge ? TransferFailure::Read : MapResult(code, state);
     outcome.headerBlock = std::move(state.headerBlock);
     outcome.body = std::move(state.body);

@@ -14,4 +14,7 @@ add_library(tavrin_http
     ${CMAKE_CURRENT_LIST_DIR}/SimpleHttpClient.cpp
 )
 target_include_directories(tavrin_http PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavrin_http PUBLIC tavrin_common PRIVATE PkgConfig::TAVRIN_CURL)
+# libcurl is loaded on the first exchange (platform/SystemLibrary), not linked: only its
+# headers are used here.
+target_include_directories(tavrin_http PRIVATE ${TAVRIN_CURL_INCLUDE_DIRS})
+target_link_libraries(tavrin_http PUBLIC tavrin_common tavrin_platform)

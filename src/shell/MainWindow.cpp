@@ -117,6 +117,35 @@ void MainWindow::OnMainWindowCreated() {
     if (services.loadSettings) {
         services.loadSettings();
     }
+    m_eMail->setText(Q(services.readSetting(kUser)));
+    // Everything else of the start (the versions, the head, the background, the change log,
+    // the remembered password, the account service) waits until the window is on screen:
+    // the first paint needs none of it, and on a small machine its workers would otherwise
+    // compete with the window's own start for the processor. A window that is never shown
+    // (or not painted for a while, such as one opened under another) starts it all the same.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) {
+            StartStartupWork();
+        } else {
+            QTimer::singleShot(kStartupWorkLatestMs, this, &MainWindow::StartStartupWork);
+        }
+    });
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    LauncherFrame::paintEvent(event);
+    if (!m_startupWorkStarted) {
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &MainWindow::StartStartupWork);
+    }
+}
+
+void MainWindow::StartStartupWork() {
+    if (m_startupWorkStarted) {
+        return;
+    }
+    m_startupWorkStarted = true;
+    const ShellServices& services = m_context.services;
 
     // Worker: the installed versions, the stored selection and the player's head.
     auto fill = [listVersions = services.listVersions, readSetting = services.readSetting,
@@ -128,6 +157,7 @@ void MainWindow::OnMainWindowCreated() {
         result.avatar = player.empty() ? DefaultAvatarPicture() : cachedAvatar(player);
         return result;
     };
+    ++m_startupJobsLeft;
     RunInBackground(this, m_context.workers, std::move(fill), [this](const VersionsAndAvatar& r) {
         for (const std::string& version : r.versions) {
             m_versions->addItem(Q(version));
@@ -138,24 +168,42 @@ void MainWindow::OnMainWindowCreated() {
         }
         ShowAvatar(r.avatar);
         emit VersionsShown();
+        StartupJobDone();
     });
     // Worker: the blurred background. It starts after the settings are loaded, so it sees
     // the stored BackgroundImage.
+    ++m_startupJobsLeft;
+    connect(this, &LauncherFrame::BackgroundPictureSet, this, &MainWindow::StartupJobDone,
+            Qt::SingleShotConnection);
     ShowBlurredBackground(this, m_context);
 
     WriteChangeLogOnce(m_context.programDirectory, m_context.openWithDesktop);
 
-    RefreshAccountService();
-    m_eMail->setText(Q(services.readSetting(kUser)));
+    if (services.accountService) {
+        ++m_startupJobsLeft;
+        RunInBackground(this, m_context.workers, services.accountService,
+                        [this](const AccountServiceView& view) {
+                            ShowAccountService(view);
+                            StartupJobDone();
+                        });
+    }
     // The remembered password comes from the desktop's secret store, which may take a
     // moment to answer: fetch it on a worker and fill the box unless the player has already
     // typed into it.
+    ++m_startupJobsLeft;
     RunInBackground(this, m_context.workers, services.rememberedPassword,
                     [this](const std::string& password) {
                         if (m_password->text().isEmpty()) {
                             m_password->setText(Q(password));
                         }
+                        StartupJobDone();
                     });
+}
+
+void MainWindow::StartupJobDone() {
+    if (--m_startupJobsLeft == 0) {
+        emit StartupWorkFinished();
+    }
 }
 
 void MainWindow::ShowTitle(const QString& title) {

@@ -48,8 +48,13 @@ class MainWindow : public LauncherFrame {
     static constexpr int kLoggedInWaitMs = 1000;
     static constexpr int kNativesWaitMs = 1000;
     static constexpr int kStartingWaitMs = 2000;
+    // The start's work begins after the window's first paint, or this long after it was
+    // shown when no paint comes.
+    static constexpr int kStartupWorkLatestMs = 500;
 
     // Builds the window with its controls and runs OnMainWindowCreated before it is shown.
+    // The start's workers begin once the window has been painted (or at the next pass of the
+    // event loop when it is not shown).
     explicit MainWindow(ShellContext& context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -77,6 +82,9 @@ class MainWindow : public LauncherFrame {
     void LaunchStepsFinished();
     // Emitted when the start-up worker has delivered the version list and the head.
     void VersionsShown();
+    // Emitted once every worker of the start (versions and head, background, remembered
+    // password, account service) has delivered; the memory they used may go back then.
+    void StartupWorkFinished();
     // Emitted when a failed login stopped a launch (its status text is shown in a notice).
     void LaunchStoppedByLogin(const QString& status);
     // Emitted when the player cancelled the character question (the launch stops there).
@@ -86,8 +94,14 @@ class MainWindow : public LauncherFrame {
     // Emitted when the launched game has ended and whether the crash dialog was shown.
     void GameEnded(bool crashDialogShown);
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     void OnMainWindowCreated();
+    // Starts the start's workers and writes the change log, once.
+    void StartStartupWork();
+    void StartupJobDone();
     void BuildControls();
     void ShowTitle(const QString& title);
     void ShowAvatar(const QByteArray& picture);
@@ -123,6 +137,8 @@ class MainWindow : public LauncherFrame {
     QPointer<GameOutputWindow> m_outputWindow;
     QPointer<CrashDialog> m_crashDialog;
     bool m_launchRunning = false;
+    bool m_startupWorkStarted = false;
+    int m_startupJobsLeft = 0;  // start-up workers that have not delivered yet
     // Keeps the game window's title while the game runs; stopped when a newer launch takes
     // over or the window goes away.
     std::jthread m_titleKeeper;

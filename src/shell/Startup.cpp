@@ -25,10 +25,9 @@ namespace {
 // process ends under them, as it would for a killed launcher.
 constexpr int kWorkerGraceMs = 3000;
 
-// How often and how many times start-up looks whether its workers are done before it trims
-// the heap (at the latest after 10 s).
-constexpr int kStartupTrimCheckMs = 100;
-constexpr int kStartupTrimChecks = 100;
+// The latest moment the memory of the start goes back, even while a worker still waits (an
+// account service on a slow network).
+constexpr int kStartupTrimLatestMs = 10000;
 
 }  // namespace
 
@@ -75,15 +74,8 @@ int RunLauncher(int argc, char** argv) {
         // Once the start-up's workers (background, versions, head, remembered password) are
         // done, the heap they used goes back to the system: the launcher waits beside the
         // game for hours, so what it holds idle matters.
-        QTimer startupTrim;
-        int trimChecks = 0;
-        QObject::connect(&startupTrim, &QTimer::timeout, [&] {
-            if (workers.activeThreadCount() == 0 || ++trimChecks >= kStartupTrimChecks) {
-                startupTrim.stop();
-                TrimWorkingSet();
-            }
-        });
-        startupTrim.start(kStartupTrimCheckMs);
+        QObject::connect(&window, &MainWindow::StartupWorkFinished, [] { TrimWorkingSet(); });
+        QTimer::singleShot(kStartupTrimLatestMs, &window, [] { TrimWorkingSet(); });
         code = app.exec();
     }
     if (!workers.waitForDone(kWorkerGraceMs)) {
