@@ -93,7 +93,7 @@ QImage ReadBackgroundCache(const std::string& cachePath, const std::string& key,
     if (!in.read(png.data(), png.size())) {
         return {};
     }
-    QImage picture = QImage::fromData(png, "PNG");
+    QImage picture = DecodePicture(png, "PNG");
     if (picture.size() != window) {
         return {};
     }

@@ -40,6 +40,18 @@ struct VersionsAndAvatar {
     QByteArray avatar;  // encoded picture; the default avatar when no player is known
 };
 
+// The format of a head picture by its first bytes: the drawn head is PNG, the built-in one
+// JPEG; null for anything else (which Qt is then left to recognise).
+const char* HeadPictureFormat(const QByteArray& picture) {
+    if (picture.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "PNG";
+    }
+    if (picture.startsWith("\xff\xd8\xff")) {
+        return "JPEG";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(ShellContext& context, QWidget* parent)
@@ -212,7 +224,10 @@ void MainWindow::ShowTitle(const QString& title) {
 }
 
 void MainWindow::ShowAvatar(const QByteArray& picture) {
-    QImage image = QImage::fromData(picture);
+    const char* format = HeadPictureFormat(picture);
+    QImage image = format != nullptr   ? DecodePicture(picture, format)
+                   : picture.isEmpty() ? QImage()
+                                       : QImage::fromData(picture);
     if (image.isNull()) {
         // An unreadable head shows as nothing (a transparent square).
         image = QImage(kAvatarSide, kAvatarSide, QImage::Format_ARGB32);

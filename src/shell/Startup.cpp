@@ -29,6 +29,8 @@ constexpr int kWorkerGraceMs = 3000;
 // account service on a slow network).
 constexpr int kStartupTrimLatestMs = 10000;
 
+constexpr int kIdleWorkerEndsMs = 1000;
+
 }  // namespace
 
 void EndProgram() {
@@ -48,6 +50,9 @@ int RunLauncher(int argc, char** argv) {
     // The process-wide objects, then the game directory beside the program.
     QThreadPool workers;
     workers.setMaxThreadCount(8);
+    // The start's workers are done within a moment; a worker idle for a second ends, and its
+    // stack goes back with it (a later job starts a new one).
+    workers.setExpiryTimeout(kIdleWorkerEndsMs);
     const std::string programDirectory = ProgramDirectory();
     auto globals = std::make_unique<AppGlobals>(AppPaths{programDirectory,
                                                          DefaultGameDirectory(),

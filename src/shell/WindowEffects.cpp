@@ -1,6 +1,8 @@
 #include "shell/WindowEffects.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include "shell/Background.h"
 #include "shell/BackgroundCache.h"
@@ -34,6 +36,18 @@ QByteArray DefaultBackgroundPicture() {
 
 QByteArray DefaultAvatarPicture() {
     return ReadResource(":/tavrin/pictures/default_avatar.jpg");
+}
+
+QImage DecodePicture(const QByteArray& bytes, const char* format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // A guessing reader asks every plugin first whether it knows the bytes, loading them
+    // all (and libjpeg with them) even for a PNG.
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);  // as QImage::fromData reads it
+    return reader.read();
 }
 
 QByteArray BackgroundSource(const std::string& backgroundImage) {

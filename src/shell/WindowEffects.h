@@ -18,6 +18,11 @@ inline constexpr int kBackgroundBlurRadius = 150;
 QByteArray DefaultBackgroundPicture();
 QByteArray DefaultAvatarPicture();
 
+// Decodes `bytes` as a picture of `format` ("PNG", "JPEG") and nothing else; null when they
+// are not one. Unlike a decoder left to guess, it loads no picture plugin but the one that
+// format needs (PNG needs none).
+QImage DecodePicture(const QByteArray& bytes, const char* format);
+
 // The picture behind the windows before blurring: the whole file `backgroundImage` when it
 // is set (empty bytes when it cannot be read), else the default background.
 QByteArray BackgroundSource(const std::string& backgroundImage);
