@@ -136,6 +136,35 @@ TEST(MainWindowStart, RestoresVersionsSelectionEMailPasswordAndCachedHead) {
     EXPECT_EQ(Edit(second, "编辑框_密码")->text(), QStringLiteral("pa\"ss"));
 }
 
+// The start's memory goes back when StartupWorkFinished comes: by then every worker of the
+// start has delivered, shown or not.
+TEST(MainWindowStart, StartupWorkFinishesOnceAfterEveryStartWorkerHasDelivered) {
+    Installation install({}, {"1.12.2"});
+    ASSERT_TRUE(SettingsFile(install.SettingsPath())
+                    .WriteSetting("Password", ScramblePassword("remembered", DefaultPasswordKey()))
+                    .Ok());
+    MainWindow main(install.Context());
+    main.show();
+    int finished = 0;
+    bool wholeAtFinish = false;
+    QObject::connect(&main, &MainWindow::StartupWorkFinished, [&] {
+        ++finished;
+        wholeAtFinish = Versions(main)->count() == 1 && !main.BackgroundPicture().isNull() &&
+                        Edit(main, "编辑框_密码")->text() == QStringLiteral("remembered") &&
+                        !main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap().isNull();
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return finished > 0;
+    }));
+    EXPECT_TRUE(wholeAtFinish);
+    // Later events (a repaint, a new background) do not announce it again.
+    main.update();
+    main.SetBackgroundPicture(QImage());
+    install.SettleWorkers();
+    EXPECT_EQ(finished, 1);
+}
+
 TEST(MainWindowStart, StoredPlayerWithoutCachedSkinShowsATransparentHead) {
     Installation install;
     ASSERT_TRUE(SettingsFile(install.SettingsPath()).WriteSetting("PlayerName", "Steve").Ok());
