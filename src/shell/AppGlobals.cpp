@@ -242,7 +242,7 @@ ShellServices AppGlobals::Services() {
         // A missing or refused cache file draws from no bytes: a transparent head.
         const Result<std::string> path = SkinCacheFile(m_paths.gameDirectory, playerName);
         const std::string skin = path.Ok() ? ReadWholeFile(path.Value()) : std::string();
-        return ToBytes(DrawHeadAvatar(skin, kAvatarSize));
+        return DrawHeadAvatarImage(skin, kAvatarSize);
     };
 
     s.blurBackground = [](const QByteArray& picture, QSize window, int radius) {

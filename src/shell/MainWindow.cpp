@@ -37,7 +37,7 @@ constexpr int kAvatarSide = 112;
 struct VersionsAndAvatar {
     std::vector<std::string> versions;
     int selectIndex = 0;
-    QByteArray avatar;  // encoded picture; the default avatar when no player is known
+    QImage avatar;  // the default avatar when no player is known
 };
 
 // The format of a head picture by its first bytes: the drawn head is PNG, the built-in one
@@ -146,9 +146,13 @@ void MainWindow::OnMainWindowCreated() {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     LauncherFrame::paintEvent(event);
+    // Both after this paint has reached the screen.
     if (!m_startupWorkStarted) {
-        // After this paint has reached the screen.
         QTimer::singleShot(0, this, &MainWindow::StartStartupWork);
+    }
+    if (m_announceStartupAfterPaint) {
+        m_announceStartupAfterPaint = false;
+        QTimer::singleShot(0, this, &MainWindow::StartupWorkFinished);
     }
 }
 
@@ -166,7 +170,8 @@ void MainWindow::StartStartupWork() {
         result.versions = listVersions();
         result.selectIndex = ReadIntegerSetting(readSetting(kSelectVersion));
         const std::string player = readSetting(kPlayerName);
-        result.avatar = player.empty() ? DefaultAvatarPicture() : cachedAvatar(player);
+        result.avatar =
+            player.empty() ? DecodePicture(DefaultAvatarPicture(), "JPEG") : cachedAvatar(player);
         return result;
     };
     ++m_startupJobsLeft;
@@ -213,7 +218,15 @@ void MainWindow::StartStartupWork() {
 }
 
 void MainWindow::StartupJobDone() {
-    if (--m_startupJobsLeft == 0) {
+    if (--m_startupJobsLeft != 0) {
+        return;
+    }
+    if (isVisible()) {
+        // Announced after the paint that shows what came in: memory handed back before it
+        // would be taken up again at once by that paint.
+        m_announceStartupAfterPaint = true;
+        update();
+    } else {
         emit StartupWorkFinished();
     }
 }
@@ -225,9 +238,12 @@ void MainWindow::ShowTitle(const QString& title) {
 
 void MainWindow::ShowAvatar(const QByteArray& picture) {
     const char* format = HeadPictureFormat(picture);
-    QImage image = format != nullptr   ? DecodePicture(picture, format)
-                   : picture.isEmpty() ? QImage()
-                                       : QImage::fromData(picture);
+    ShowAvatar(format != nullptr   ? DecodePicture(picture, format)
+               : picture.isEmpty() ? QImage()
+                                   : QImage::fromData(picture));
+}
+
+void MainWindow::ShowAvatar(QImage image) {
     if (image.isNull()) {
         // An unreadable head shows as nothing (a transparent square).
         image = QImage(kAvatarSide, kAvatarSide, QImage::Format_ARGB32);

@@ -83,7 +83,8 @@ class MainWindow : public LauncherFrame {
     // Emitted when the start-up worker has delivered the version list and the head.
     void VersionsShown();
     // Emitted once every worker of the start (versions and head, background, remembered
-    // password, account service) has delivered; the memory they used may go back then.
+    // password, account service) has delivered and a shown window has painted it all; the
+    // memory they used may go back then.
     void StartupWorkFinished();
     // Emitted when a failed login stopped a launch (its status text is shown in a notice).
     void LaunchStoppedByLogin(const QString& status);
@@ -104,7 +105,8 @@ class MainWindow : public LauncherFrame {
     void StartupJobDone();
     void BuildControls();
     void ShowTitle(const QString& title);
-    void ShowAvatar(const QByteArray& picture);
+    void ShowAvatar(const QByteArray& picture);  // PNG or JPEG bytes
+    void ShowAvatar(QImage image);
     // The outcome of the login (or of the character choice) of a launch.
     void LaunchStepLogin(const LaunchInputs& inputs, const LoginOutcome& login);
     void AskCharacter(const LaunchInputs& inputs, const std::vector<std::string>& characters);
@@ -139,6 +141,7 @@ class MainWindow : public LauncherFrame {
     bool m_launchRunning = false;
     bool m_startupWorkStarted = false;
     int m_startupJobsLeft = 0;  // start-up workers that have not delivered yet
+    bool m_announceStartupAfterPaint = false;
     // Keeps the game window's title while the game runs; stopped when a newer launch takes
     // over or the window goes away.
     std::jthread m_titleKeeper;

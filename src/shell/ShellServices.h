@@ -107,8 +107,8 @@ struct ShellServices {
     std::function<GameOutputRing*()> gameOutput;
 
     // Pictures (worker).
-    // The head drawn from the cached skin of `playerName` (PNG bytes, 112 x 112).
-    std::function<QByteArray(const std::string& playerName)> cachedAvatar;
+    // The head drawn from the cached skin of `playerName` (112 x 112).
+    std::function<QImage(const std::string& playerName)> cachedAvatar;
     // The picture blurred at `radius` (as measured on the picture at its own size), covering
     // a window of `window` size exactly; null when it cannot be decoded.
     std::function<QImage(const QByteArray& picture, QSize window, int radius)> blurBackground;

@@ -25,7 +25,11 @@ QImage Decode(std::string_view bytes, QByteArray* formatOut = nullptr) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Skins are PNG: named, the reader decodes them without first loading every picture
+    // plugin to ask each whether it knows the bytes. Anything else is left to the reader.
+    const bool png = bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+    QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
+    reader.setAutoDetectImageFormat(!png);
     if (formatOut != nullptr) {
         *formatOut = reader.format();
     }
@@ -149,7 +153,7 @@ std::string CropImage(std::string_view imageBytes, int x, int y, int width, int 
     return Encode(cropped, "png");
 }
 
-std::string DrawHeadAvatar(std::string_view skinBytes, int size) {
+QImage DrawHeadAvatarImage(std::string_view skinBytes, int size) {
     if (size <= 0) {
         return {};
     }
@@ -167,6 +171,14 @@ std::string DrawHeadAvatar(std::string_view skinBytes, int size) {
         const int side = static_cast<int>(size * 0.8);
         DrawLayer(avatar, skin, ScaledRect(8, 8, 8, skin.width()), inset, inset, side);
         DrawLayer(avatar, skin, ScaledRect(40, 8, 8, skin.width()), 0, 0, size);
+    }
+    return avatar;
+}
+
+std::string DrawHeadAvatar(std::string_view skinBytes, int size) {
+    const QImage avatar = DrawHeadAvatarImage(skinBytes, size);
+    if (avatar.isNull()) {
+        return {};
     }
     return Encode(avatar, "png");
 }

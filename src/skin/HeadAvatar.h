@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,5 +35,9 @@ std::string CropImage(std::string_view imageBytes, int x, int y, int width, int 
 // scaled by width / 64, so the avatar shows its face too. Empty or undecodable input
 // gives a fully transparent picture; size <= 0 gives empty bytes.
 std::string DrawHeadAvatar(std::string_view skinBytes, int size);
+
+// The same head as a picture (32-bit ARGB, straight alpha), for a window that shows it at once:
+// DrawHeadAvatar is this picture encoded as PNG. Null when size <= 0.
+QImage DrawHeadAvatarImage(std::string_view skinBytes, int size);
 
 }  // namespace tavrin

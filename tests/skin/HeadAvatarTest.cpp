@@ -92,6 +92,9 @@ TEST_P(HeadOfFixtureSkin, ShowsFaceUnderHat) {
     ASSERT_EQ(skin.width(), 64 * row.scale);
     const QImage avatar = Decode(DrawHeadAvatar(bytes, kSize));
     ASSERT_EQ(avatar.size(), QSize(kSize, kSize));
+    // The picture the window shows without a PNG round trip is the same head.
+    EXPECT_EQ(DrawHeadAvatarImage(bytes, kSize).convertToFormat(QImage::Format_ARGB32),
+              avatar.convertToFormat(QImage::Format_ARGB32));
 
     const int s = row.scale;
     int faceShown = 0;
