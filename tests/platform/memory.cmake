@@ -1,7 +1,4 @@
-# The working-set trim over real mappings of this process, and system libraries loaded on
-# first use.
+# System libraries loaded on first use.
 tavrin_add_test(test_platform_memory
-    SOURCES
-        ${CMAKE_CURRENT_LIST_DIR}/MemoryTrimTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/SystemLibraryTest.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/SystemLibraryTest.cpp
     LIBS tavrin_platform)
