@@ -6,9 +6,9 @@
 // BM_WindowMapped: the time from starting the program until its window is mapped on the X
 // server (looked for every 2 ms), and the counter rss_MiB, its resident memory 2 s after the
 // start: the launcher with its background cache from an earlier start, the launcher without
-// the cache (it blurs the picture first), and a bare Qt Widgets window of the same size.
-// Needs an X server in DISPLAY (scripts/bench-startup.sh starts a private Xvfb); skipped
-// without one.
+// the cache (it blurs the picture first), and a bare Qt Widgets window of the same size (the
+// yardstick), also once with one line of Chinese text. Needs an X server in DISPLAY
+// (scripts/bench-startup.sh starts a private Xvfb); skipped without one.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
@@ -188,7 +188,7 @@ double ResidentMiB(pid_t pid) {
     return 0;
 }
 
-enum class WindowProgram { Launcher, LauncherWithoutCache, BareWindow };
+enum class WindowProgram { Launcher, LauncherWithoutCache, BareWindow, BareWindowWithText };
 
 void BM_WindowMapped(benchmark::State& state, WindowProgram what) {
     Display* display = XOpenDisplay(nullptr);
@@ -197,8 +197,12 @@ void BM_WindowMapped(benchmark::State& state, WindowProgram what) {
         return;
     }
     const std::vector<std::string> env = WindowEnvironment();
-    const std::string program =
-        what == WindowProgram::BareWindow ? std::string(TAVRIN_BARE_WINDOW) : Game().Program();
+    const bool bare =
+        what == WindowProgram::BareWindow || what == WindowProgram::BareWindowWithText;
+    std::vector<std::string> argv{bare ? std::string(TAVRIN_BARE_WINDOW) : Game().Program()};
+    if (what == WindowProgram::BareWindowWithText) {
+        argv.emplace_back("--chinese-text");
+    }
     const std::string cache = Game().Root() + "/TavrinLauncherBackground.cache";
     double rss = 0;
     for (auto _ : state) {
@@ -206,7 +210,7 @@ void BM_WindowMapped(benchmark::State& state, WindowProgram what) {
             std::filesystem::remove(cache);
         }
         const Clock::time_point start = Clock::now();
-        const pid_t pid = Spawn({program}, env);
+        const pid_t pid = Spawn(argv, env);
         if (pid < 0) {
             state.SkipWithError("cannot start the program");
             break;
@@ -246,6 +250,14 @@ BENCHMARK_CAPTURE(BM_WindowMapped, launcher_without_cache, WindowProgram::Launch
     ->Repetitions(11)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_WindowMapped, bare_qt_window, WindowProgram::BareWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
+// Not the yardstick, a second reference: the bare window with one line of Chinese text.
+BENCHMARK_CAPTURE(BM_WindowMapped, bare_qt_window_with_chinese_text,
+                  WindowProgram::BareWindowWithText)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
