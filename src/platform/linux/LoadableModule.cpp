@@ -1,20 +1,9 @@
 #include "platform/LoadableModule.h"
 
-#include <dlfcn.h>
-
 #include "platform/ProgramDirectory.h"
+#include "platform/linux/DynamicLoader.h"
 
 namespace tavrin {
-namespace {
-
-// dlerror's text belongs to the calling thread and is cleared by the next call; read it
-// right away.
-std::string LastLoaderError() {
-    const char* text = dlerror();
-    return text != nullptr ? std::string(text) : std::string("unknown error");
-}
-
-}  // namespace
 
 std::string LoadableModule::FileName(const std::string& name) {
     return "libtavrin-" + name + ".so";
@@ -24,11 +13,12 @@ Result<LoadableModule> LoadableModule::Load(const std::string& name, const std::
     const std::string folder = directory.empty() ? ProgramDirectory() : directory;
     // A path with a slash: the loader takes this file and never searches a system path.
     const std::string path = (folder == "/" ? std::string() : folder) + "/" + FileName(name);
-    // RTLD_NOW: a library the module needs that is missing shows here, not in the middle of
-    // a command. RTLD_LOCAL: the module's own symbols stay its own.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A library the module needs that is missing shows here, not in the middle of a command;
+    // the module's own symbols stay its own.
+    std::string why;
+    void* handle = linux_loader::OpenLibrary(path, why);
     if (handle == nullptr) {
-        return MakeError("cannot load the launcher's " + name + " module (" + LastLoaderError() +
+        return MakeError("cannot load the launcher's " + name + " module (" + why +
                              "); it belongs beside the program",
                          path);
     }
@@ -36,12 +26,11 @@ Result<LoadableModule> LoadableModule::Load(const std::string& name, const std::
 }
 
 Result<void*> LoadableModule::Function(const char* symbol) const {
-    dlerror();
-    void* address = dlsym(m_handle, symbol);
+    std::string why;
+    void* address = linux_loader::FindSymbol(m_handle, symbol, why);
     if (address == nullptr) {
-        return MakeError(
-            "the module has no function " + std::string(symbol) + " (" + LastLoaderError() + ")",
-            m_path);
+        return MakeError("the module has no function " + std::string(symbol) + " (" + why + ")",
+                         m_path);
     }
     return address;
 }
