@@ -16,7 +16,7 @@ import os
 import sys
 from http.server import BaseHTTPRequestHandler
 
-from local_server import serve
+from local_server import send_reply, serve
 
 PROFILE = {
     'accessToken': 'token-1',
@@ -79,17 +79,7 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(status, body)
 
     def reply(self, status, body):
-        if isinstance(body, str):
-            data, content_type = body.encode('utf-8'), 'text/html'
-        else:
-            data, content_type = json.dumps(body, ensure_ascii=False).encode('utf-8'), 'application/json'
-        self.send_response(status)
-        self.send_header('Content-Type', content_type)
-        self.send_header('Content-Length', str(len(data)))
-        self.send_header('Connection', 'close')
-        self.end_headers()
-        self.wfile.write(data)
-        self.close_connection = True
+        send_reply(self, status, body)
 
 
 def main():

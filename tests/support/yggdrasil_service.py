@@ -27,7 +27,7 @@ import json
 import os
 from http.server import BaseHTTPRequestHandler
 
-from local_server import serve
+from local_server import send_reply, serve
 
 ALICE = {'id': 'a11ce000000000000000000000000001', 'name': 'Alice'}
 BOB = {'id': 'b0b00000000000000000000000000002', 'name': 'Bob'}
@@ -111,19 +111,7 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(404, {'error': 'NotFound', 'errorMessage': 'no such endpoint'})
 
     def reply(self, status, body, headers=None):
-        if isinstance(body, str):
-            data, content_type = body.encode('utf-8'), 'text/html'
-        else:
-            data, content_type = json.dumps(body, ensure_ascii=False).encode('utf-8'), 'application/json'
-        self.send_response(status)
-        for name, value in (headers or {}).items():
-            self.send_header(name, value)
-        self.send_header('Content-Type', content_type)
-        self.send_header('Content-Length', str(len(data)))
-        self.send_header('Connection', 'close')
-        self.end_headers()
-        self.wfile.write(data)
-        self.close_connection = True
+        send_reply(self, status, body, headers)
 
 
 def main():
