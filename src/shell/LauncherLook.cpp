@@ -1,6 +1,8 @@
 #include "shell/LauncherLook.h"
 
+#include <QComboBox>
 #include <QFont>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -59,6 +61,14 @@ void ApplyLauncherLook(QWidget* window) {
     font.setStyleHint(QFont::SansSerif);
     window->setFont(font);
     window->setStyleSheet(LauncherStyleSheet());
+}
+
+void MakeEditableList(QComboBox* box) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // The style sheet treats the editor as the box's inner part and gives it the
+    // application's font, not the window's; an explicit font is kept.
+    box->lineEdit()->setFont(box->font());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 
+class QComboBox;
 class QMessageBox;
 class QWidget;
 
@@ -21,6 +22,11 @@ QString LauncherStyleSheet();
 
 // Gives `window` the launcher's font (a CJK-capable sans serif) and style sheet.
 void ApplyLauncherLook(QWidget* window);
+
+// Makes `box` an editable list that never adds what is typed to its items. Its editor shows
+// the window's font like every other box: under the style sheet it would otherwise keep the
+// system's default font, at another size and with the Japanese forms of Chinese characters.
+void MakeEditableList(QComboBox* box);
 
 // The drawn glyphs of the two picture buttons of the title strip.
 QIcon MinimiseGlyph();

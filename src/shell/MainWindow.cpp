@@ -82,8 +82,13 @@ void MainWindow::BuildControls() {
     // The account service's name in small text right of the e-mail box (empty without one).
     m_serviceName = Place(new QLabel(this), "标签_皮肤站", 512, 56, 120, 32);
     m_serviceName->setWordWrap(true);
+    // The launcher's font is sized in pixels; a point size would not apply to it.
     QFont small = m_serviceName->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
+    if (small.pixelSize() > 0) {
+        small.setPixelSize(qRound(small.pixelSize() * 0.8));
+    } else {
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+    }
     m_serviceName->setFont(small);
     m_eMail = Place(new QLineEdit(this), "编辑框_邮箱", 184, 56, 320, 32);
     Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
@@ -91,8 +96,7 @@ void MainWindow::BuildControls() {
     m_password->setEchoMode(QLineEdit::Password);
     Place(new QLabel(QStringLiteral("版本"), this), "标签3", 128, 136, 45, 32);
     m_versions = Place(new QComboBox(this), "组合框_版本", 184, 136, 320, 32);
-    m_versions->setEditable(true);
-    m_versions->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditableList(m_versions);
     m_settingsButton =
         Place(new QPushButton(QStringLiteral("设置"), this), "按钮_设置", 528, 312, 88, 28);
     m_launchButton = Place(new QPushButton(QStringLiteral("启动游戏"), this), "按钮_启动游戏", 464,

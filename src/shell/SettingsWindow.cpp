@@ -50,8 +50,7 @@ FileDialogRequest SettingsWindow::BackgroundDialogRequest() {
 void SettingsWindow::BuildControls() {
     Place(new QLabel(QStringLiteral("Java"), this), "标签1", 16, 64, 45, 32);
     m_java = Place(new QComboBox(this), "组合框_Java", 72, 64, 320, 32);
-    m_java->setEditable(true);
-    m_java->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditableList(m_java);
     auto* browseJava =
         Place(new QPushButton(QStringLiteral("浏览"), this), "按钮_浏览Java", 400, 64, 88, 28);
     Place(new QLabel(QStringLiteral("底图"), this), "标签5", 16, 104, 45, 32);

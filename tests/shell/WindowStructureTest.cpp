@@ -2,6 +2,7 @@
 // text, and pictures of both windows that show the controls.
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FrameRow{"main", "窗口_主窗口", "Tavrin Launcher 1.9.1"},
                     FrameRow{"settings", "窗口_设置", "Tavrin Launcher 1.9.1 - 设置"}),
     [](const testing::TestParamInfo<FrameRow>& info) { return std::string(info.param.name); });
+
+// Every box shows its text in the launcher's font, the editor inside an editable list too:
+// left in the system's font, its text ("没有找到您的Minecraft。") fell back to another face at
+// another size.
+TEST(WindowFonts, EditableListsShowTheirTextInTheLauncherFont) {
+    Installation install;
+    MainWindow main(install.Context());
+    SettingsWindow settings(install.Context());
+    main.show();
+    settings.show();
+    install.SettleWorkers();
+    const QFontInfo box(main.findChild<QLineEdit*>(QStringLiteral("编辑框_邮箱"))->font());
+    EXPECT_EQ(box.family().toStdString(), "Noto Sans CJK SC");
+    for (auto* list : {main.findChild<QComboBox*>(QStringLiteral("组合框_版本")),
+                       settings.findChild<QComboBox*>(QStringLiteral("组合框_Java"))}) {
+        ASSERT_NE(list, nullptr);
+        const QFontInfo shown(list->lineEdit()->font());
+        EXPECT_EQ(shown.family().toStdString(), box.family().toStdString())
+            << list->objectName().toStdString();
+        EXPECT_EQ(shown.pixelSize(), box.pixelSize()) << list->objectName().toStdString();
+    }
+}
+
+// The account service's name stands in smaller text than the labels beside the e-mail box.
+TEST(WindowFonts, TheAccountServiceNameIsSmallerThanTheLabels) {
+    Installation install;
+    MainWindow main(install.Context());
+    main.show();
+    install.SettleWorkers();
+    const QFontInfo name(main.findChild<QLabel*>(QStringLiteral("标签_皮肤站"))->font());
+    const QFontInfo label(main.findChild<QLabel*>(QStringLiteral("标签1"))->font());
+    EXPECT_EQ(name.family().toStdString(), label.family().toStdString());
+    EXPECT_LT(name.pixelSize(), label.pixelSize());
+    EXPECT_GT(name.pixelSize(), 0);
+}
 
 // Counts the distinct colours in a rectangle of a picture: a label's text makes its place
 // far from uniform, an empty place over the blurred background nearly uniform.
