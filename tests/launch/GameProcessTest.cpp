@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -164,6 +166,19 @@ int OpenDescriptors() {
     return count;
 }
 
+// The fewest descriptors open while readers settle, looked at until the count is down to
+// `expected` or `patience` has passed. A reader that has delivered all the output may still
+// hold a process descriptor for a moment while it reaps its game; a leaked one stays open.
+int SettledDescriptors(std::chrono::milliseconds patience, int expected = 0) {
+    int fewest = OpenDescriptors();
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (fewest > expected && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+        fewest = std::min(fewest, OpenDescriptors());
+    }
+    return fewest;
+}
+
 TEST(GameProcessTest, ManyLaunchesLeaveNoDescriptorsBehind) {
     TestTempDir dir;
     GameContext context{dir.Path()};
@@ -180,11 +195,11 @@ TEST(GameProcessTest, ManyLaunchesLeaveNoDescriptorsBehind) {
     int before = 0;
     for (int i = 0; i < 40; ++i) {
         if (i == 5) {
-            before = OpenDescriptors();
+            before = SettledDescriptors(200ms);
         }
         EXPECT_EQ(RunScript(game, state, context, "echo launch"), 0);
     }
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(SettledDescriptors(5s, before), before);
 }
 
 TEST(GameProcessTest, TheReaderEndsWhenTheGameEnds) {
