@@ -3,7 +3,7 @@
 # display number, points DISPLAY and Qt's xcb platform at it, and stops the server after.
 set -eu
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-xvfb-XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 &
 server=$!
 cleanup() { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$dir"; }
 trap cleanup EXIT INT TERM
