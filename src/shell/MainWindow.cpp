@@ -40,18 +40,6 @@ struct VersionsAndAvatar {
     QImage avatar;  // the default avatar when no player is known
 };
 
-// The format of a head picture by its first bytes: the drawn head is PNG, the built-in one
-// JPEG; null for anything else (which Qt is then left to recognise).
-const char* HeadPictureFormat(const QByteArray& picture) {
-    if (picture.startsWith("\x89PNG\r\n\x1a\n")) {
-        return "PNG";
-    }
-    if (picture.startsWith("\xff\xd8\xff")) {
-        return "JPEG";
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(ShellContext& context, QWidget* parent)
@@ -241,10 +229,7 @@ void MainWindow::ShowTitle(const QString& title) {
 }
 
 void MainWindow::ShowAvatar(const QByteArray& picture) {
-    const char* format = HeadPictureFormat(picture);
-    ShowAvatar(format != nullptr   ? DecodePicture(picture, format)
-               : picture.isEmpty() ? QImage()
-                                   : QImage::fromData(picture));
+    ShowAvatar(DecodePicture(picture));
 }
 
 void MainWindow::ShowAvatar(QImage image) {

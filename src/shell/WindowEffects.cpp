@@ -50,6 +50,16 @@ QImage DecodePicture(const QByteArray& bytes, const char* format) {
     return reader.read();
 }
 
+QImage DecodePicture(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        return DecodePicture(bytes, "PNG");
+    }
+    if (bytes.startsWith("\xff\xd8\xff")) {
+        return DecodePicture(bytes, "JPEG");
+    }
+    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+}
+
 QByteArray BackgroundSource(const std::string& backgroundImage) {
     if (backgroundImage.empty()) {
         return DefaultBackgroundPicture();

@@ -23,6 +23,11 @@ QByteArray DefaultAvatarPicture();
 // format needs (PNG needs none).
 QImage DecodePicture(const QByteArray& bytes, const char* format);
 
+// Decodes `bytes` as whatever picture they hold: PNG and JPEG are told by their first bytes
+// and decoded as above; anything else is left to Qt to recognise. Null for empty or
+// unreadable bytes.
+QImage DecodePicture(const QByteArray& bytes);
+
 // The picture behind the windows before blurring: the whole file `backgroundImage` when it
 // is set (empty bytes when it cannot be read), else the default background.
 QByteArray BackgroundSource(const std::string& backgroundImage);

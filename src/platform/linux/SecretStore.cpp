@@ -73,9 +73,8 @@ struct ErrorDeleter {
     void operator()(GError* error) const { Secret().Value().errorFree(error); }
 };
 struct SecretDeleter {
-    void operator()(gchar* secret) const {
-        Secret().Value().passwordFree(secret);
-    }  // wipes the memory
+    // libsecret's own free wipes the memory first.
+    void operator()(gchar* secret) const { Secret().Value().passwordFree(secret); }
 };
 
 Error StoreError(const char* what, GError* raw) {
