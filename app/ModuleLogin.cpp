@@ -29,4 +29,26 @@ ModuleLoginResult LoginForLaunchInModule(const SettingsFile& settings, const Lau
     return answer;
 }
 
+MicrosoftPlayer MicrosoftPlayerInModule(const SettingsFile& settings, bool newDeviceLogin) {
+    MicrosoftPlayer player;
+    auto function =
+        LoadModuleFunction<MicrosoftLoginFunction>(kLoginModule, kMicrosoftLoginFunction);
+    if (!function) {
+        player.status = function.GetError().Describe();
+        return player;
+    }
+    ModuleMicrosoftCall call;
+    call.settings = &settings;
+    call.newDeviceLogin = newDeviceLogin;
+    function.Value()(call);
+    player.succeeded = call.succeeded;
+    player.status = std::move(call.status);
+    player.warnings = std::move(call.warnings);
+    player.playerName = std::move(call.playerName);
+    player.uuid = std::move(call.uuid);
+    player.accessToken = std::move(call.accessToken);
+    player.xuid = std::move(call.xuid);
+    return player;
+}
+
 }  // namespace tavrin::cli

@@ -33,4 +33,17 @@ struct ModuleLoginResult {
 ModuleLoginResult LoginForLaunchInModule(const SettingsFile& settings, const LaunchLogin& login,
                                          bool passwordFromStdin, LaunchSession& session);
 
+// The Microsoft account's player, run in the login module (see ModuleMicrosoftCall). A module
+// that cannot be loaded gives a failure whose status says why.
+struct MicrosoftPlayer {
+    bool succeeded = false;
+    std::string status;
+    std::vector<std::string> warnings;
+    std::string playerName;
+    std::string uuid;
+    std::string accessToken;  // secret
+    std::string xuid;
+};
+MicrosoftPlayer MicrosoftPlayerInModule(const SettingsFile& settings, bool newDeviceLogin);
+
 }  // namespace tavrin::cli

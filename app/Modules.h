@@ -6,6 +6,7 @@
 // of another build whose calls differ.
 
 #include <string>
+#include <vector>
 
 #include "account/LaunchSession.h"
 #include "account/LoginForLaunch.h"
@@ -33,5 +34,24 @@ struct ModuleLoginCall {
     bool succeeded = false;
 };
 using LoginFunction = void (*)(ModuleLoginCall& call);
+
+// The Microsoft account of the command line, in the same module: the stored account (tokens
+// from the secret store, refreshed as needed) or the device login, which prints the code, the
+// link and, on a terminal, the QR code on standard output and waits.
+inline constexpr const char* kMicrosoftLoginFunction = "TavrinMicrosoftLoginV1";
+
+struct ModuleMicrosoftCall {
+    const SettingsFile* settings = nullptr;
+    bool newDeviceLogin = false;  // --login microsoft: always a new device login
+    // Filled by the module.
+    bool succeeded = false;
+    std::string status;                 // the reason of a failure
+    std::vector<std::string> warnings;  // plain-http hosts set by hand
+    std::string playerName;
+    std::string uuid;
+    std::string accessToken;  // secret: for the game and its output mask only
+    std::string xuid;
+};
+using MicrosoftLoginFunction = void (*)(ModuleMicrosoftCall& call);
 
 }  // namespace tavrin::cli

@@ -5,8 +5,13 @@
 target_sources(tavrin-launcher PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ModuleLogin.cpp
     ${CMAKE_SOURCE_DIR}/src/account/LaunchSession.cpp
-    ${CMAKE_SOURCE_DIR}/src/account/AgentJarPlace.cpp)
+    ${CMAKE_SOURCE_DIR}/src/account/AgentJarPlace.cpp
+    ${CMAKE_SOURCE_DIR}/src/account/OfflinePlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoginCommand.cpp)
 
-add_library(tavrin-login MODULE ${CMAKE_CURRENT_LIST_DIR}/LoginModule.cpp)
+# The QR code of the Microsoft login (libqrencode) is drawn only in the login module.
+pkg_check_modules(TAVRIN_QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+add_library(tavrin-login MODULE ${CMAKE_CURRENT_LIST_DIR}/LoginModule.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/QrBlocks.cpp)
 tavrin_module_beside_program(tavrin-login)
-target_link_libraries(tavrin-login PRIVATE tavrin_account)
+target_link_libraries(tavrin-login PRIVATE tavrin_account PkgConfig::TAVRIN_QRENCODE)

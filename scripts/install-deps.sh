@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   rapidjson-dev libcurl4-openssl-dev libzip-dev libssl-dev libdeflate-dev zlib1g-dev
   qt6-base-dev fonts-noto-cjk
-  libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11
+  libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11 libqrencode-dev
   libx11-dev libxres-dev xvfb xauth x11-xserver-utils x11-utils
   openjdk-17-jdk-headless liblwjgl-java liblog4j2-java
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -186,7 +186,7 @@ std::string BuildOldFormArguments(const GameContext& context, const LaunchManife
         QuoteArgument(token),
         QuoteArgument(token),
         QuoteArgument(props),
-        "mojang",
+        request.userType.empty() ? std::string("mojang") : QuoteArgument(request.userType),
     };
     const std::string gameArguments = FillPlaceholders(argumentTemplate, values);
 

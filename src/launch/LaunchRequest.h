@@ -15,12 +15,14 @@ struct LaunchRequest {
     std::string accessToken;     // may be empty: a random one is used
     std::string uuid;            // may be empty: a random one is used
     std::string userProperties;  // user-properties JSON text; may be empty: {} is used
-    std::string maxMemoryMb;     // maximum Java heap in megabytes, decimal text
-    std::string jvmOptions;      // extra JVM options, placed first on the command line
-    std::string windowHeight;    // game window height; may be empty
-    std::string windowWidth;     // game window width; may be empty
-    std::string serverAddress;   // host, optionally ":" and port; may be empty
-    std::string launcherName;    // shown to the game as version name and type
+    std::string userType;        // ${user_type}: "msa", "legacy"; empty: "mojang"
+    std::string xuid;           // ${auth_xuid}: the Xbox user id of a Microsoft login; may be empty
+    std::string maxMemoryMb;    // maximum Java heap in megabytes, decimal text
+    std::string jvmOptions;     // extra JVM options, placed first on the command line
+    std::string windowHeight;   // game window height; may be empty
+    std::string windowWidth;    // game window width; may be empty
+    std::string serverAddress;  // host, optionally ":" and port; may be empty
+    std::string launcherName;   // shown to the game as version name and type
     // JVM arguments that go right before the main class in both command forms (the
     // authentication agent); empty: none, and the command is exactly as without them.
     std::vector<std::string> javaAgentArguments;

@@ -219,7 +219,10 @@ std::vector<std::string> BuildModernArguments(
         {"auth_access_token", token},
         {"auth_session", token},
         {"user_properties", request.userProperties.empty() ? "{}" : request.userProperties},
-        {"user_type", "mojang"},
+        {"user_type", request.userType.empty() ? std::string("mojang") : request.userType},
+        {"auth_xuid", request.xuid},
+        // The official launcher's telemetry id: this launcher has none to give.
+        {"clientid", std::string()},
         {"version_type", manifests.Nearest("type")},
         {"game_directory", context.gameDirectory},
         {"assets_root", assetsDirectory},

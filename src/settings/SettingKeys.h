@@ -33,6 +33,15 @@ inline constexpr const char* kAccountServiceRoot = "AccountServiceRoot";  // its
 inline constexpr const char* kAccountProfile = "AccountProfile";    // id of the chosen character
 inline constexpr const char* kAuthlibInjector = "AuthlibInjector";  // path of the agent jar
 
+// The Microsoft account: the application id and the four service hosts.
+inline constexpr const char* kMicrosoftClientId = "MicrosoftClientId";
+inline constexpr const char* kMicrosoftLoginServer = "MicrosoftLoginServer";
+inline constexpr const char* kXboxUserServer = "XboxUserServer";
+inline constexpr const char* kXboxXstsServer = "XboxXstsServer";
+inline constexpr const char* kMinecraftServicesServer = "MinecraftServicesServer";
+// The kind of account the window logs in with: "microsoft", "password" or "offline".
+inline constexpr const char* kAccountKind = "AccountKind";
+
 struct SettingKey {
     const char* name;
     const char* holds;
@@ -65,6 +74,13 @@ inline constexpr SettingKey kSettingKeys[] = {
     {kAccountProfile, "profile id of the character chosen last, taken again without asking"},
     {kAuthlibInjector,
      "path of the authlib-injector jar; empty: an authlib-injector*.jar beside the program"},
+    {kMicrosoftClientId,
+     "application (client) id for the Microsoft login; empty: the one built in, if any"},
+    {kMicrosoftLoginServer, "host of the Microsoft login (device code and tokens)"},
+    {kXboxUserServer, "host of the Xbox Live user authentication"},
+    {kXboxXstsServer, "host of the Xbox Live XSTS authorization"},
+    {kMinecraftServicesServer, "host of the Minecraft services (login, profile, entitlements)"},
+    {kAccountKind, "account kind of the window: microsoft, password or offline"},
 };
 
 }  // namespace tavrin

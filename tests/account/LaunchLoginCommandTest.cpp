@@ -4,14 +4,10 @@
 #include "launch/JarBuilder.h"
 #include "support/FakeGame.h"
 #include "support/FreePort.h"
+#include "support/RunProgram.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,58 +18,13 @@
 #include <vector>
 #include "settings/SettingsFile.h"
 
-extern char** environ;
-
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-// Runs `args` with `input` on its standard input.
-RunResult RunWithInput(std::vector<std::string> args, const std::string& input) {
-    RunResult result;
-    int in[2];
-    int out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (spawned == 0) {
-        ssize_t written = write(in[1], input.data(), input.size());
-        static_cast<void>(written);
-    }
-    close(in[1]);
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    }
-    return result;
-}
+using test::RunResult;
+using test::RunWithInput;
 
 class LaunchLoginCommandTest : public ::testing::Test {
   protected:

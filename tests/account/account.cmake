@@ -5,13 +5,17 @@ tavrin_add_test(test_account
         ${CMAKE_CURRENT_LIST_DIR}/LaunchSessionTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LoginFailureTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/AccountServiceTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/OfflinePlayerTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MicrosoftRepliesTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MicrosoftLoginTest.cpp
     LIBS tavrin_account tavrin_test_support)
 
 # The remembered password against a real gnome-keyring in a private session bus, and once
 # more in a process without any secret service; the login before a launch with both.
 add_executable(test_account_remembered
     ${CMAKE_CURRENT_LIST_DIR}/RememberedPasswordTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LoginForLaunchTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/LoginForLaunchTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MicrosoftAccountTest.cpp)
 target_link_libraries(test_account_remembered PRIVATE
     tavrin_account tavrin_test_support GTest::gtest GTest::gtest_main)
 add_test(NAME test_account_remembered
@@ -49,3 +53,20 @@ pkg_check_modules(TAVRIN_ACCOUNT_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(test_account_launch PRIVATE PkgConfig::TAVRIN_ACCOUNT_TEST_LIBZIP)
 target_compile_definitions(test_account_launch PRIVATE
     TAVRIN_TEST_AGENT_CLASS="${_test_agent_classes}/tavrin/testagent/Premain.class")
+
+# The three kinds of play from the command line: the Microsoft account against the local fake
+# of its four services with a real keyring in a private session bus, and offline play.
+add_executable(test_account_microsoft_launch
+    ${CMAKE_CURRENT_LIST_DIR}/MicrosoftLaunchCommandTest.cpp)
+target_link_libraries(test_account_microsoft_launch PRIVATE
+    tavrin_account tavrin_test_support GTest::gtest GTest::gtest_main)
+add_dependencies(test_account_microsoft_launch tavrin_demo tavrin-launcher)
+target_compile_definitions(test_account_microsoft_launch PRIVATE
+    TAVRIN_DEMO_GAME_DIR="${TAVRIN_DEMO_GAME_DIR}"
+    TAVRIN_DEMO_JAVA="${TAVRIN_DEMO_JAVA}"
+    TAVRIN_LAUNCHER="$<TARGET_FILE:tavrin-launcher>"
+    TAVRIN_LOGIN_MODULE="$<TARGET_FILE:tavrin-login>")
+add_test(NAME test_account_microsoft_launch
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-secret-service.sh
+            $<TARGET_FILE:test_account_microsoft_launch>)
+set_tests_properties(test_account_microsoft_launch PROPERTIES TIMEOUT 300)

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrin {
+
+// Whether the process's standard output goes to a terminal (not a file or a pipe), so that
+// pictures drawn with text blocks are worth printing there.
+bool StandardOutputIsTerminal();
+
+}  // namespace tavrin
