@@ -39,8 +39,6 @@ inline constexpr const char* kMicrosoftLoginServer = "MicrosoftLoginServer";
 inline constexpr const char* kXboxUserServer = "XboxUserServer";
 inline constexpr const char* kXboxXstsServer = "XboxXstsServer";
 inline constexpr const char* kMinecraftServicesServer = "MinecraftServicesServer";
-// The kind of account the window logs in with: "microsoft", "password" or "offline".
-inline constexpr const char* kAccountKind = "AccountKind";
 
 struct SettingKey {
     const char* name;
@@ -80,7 +78,6 @@ inline constexpr SettingKey kSettingKeys[] = {
     {kXboxUserServer, "host of the Xbox Live user authentication"},
     {kXboxXstsServer, "host of the Xbox Live XSTS authorization"},
     {kMinecraftServicesServer, "host of the Minecraft services (login, profile, entitlements)"},
-    {kAccountKind, "account kind of the window: microsoft, password or offline"},
 };
 
 }  // namespace tavrin

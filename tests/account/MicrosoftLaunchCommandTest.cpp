@@ -62,8 +62,9 @@ class MicrosoftLaunchCommandTest : public ::testing::Test {
     void WriteSettings(const std::string& clientId, const std::string& java = TAVRIN_DEMO_JAVA) {
         const std::string root = m_server->Url("");
         std::ofstream(Path("app/TavrinLauncherConfig.log"), std::ios::binary)
-            << "[JavaPath]\r\nJavaPath=" << java << "\r\n[MicrosoftClientId]\r\nMicrosoftClientId="
-            << clientId << "\r\n[MicrosoftLoginServer]\r\nMicrosoftLoginServer=" << root
+            << "[JavaPath]\r\nJavaPath=" << java
+            << "\r\n[MicrosoftClientId]\r\nMicrosoftClientId=" << clientId
+            << "\r\n[MicrosoftLoginServer]\r\nMicrosoftLoginServer=" << root
             << "\r\n[XboxUserServer]\r\nXboxUserServer=" << root
             << "\r\n[XboxXstsServer]\r\nXboxXstsServer=" << root
             << "\r\n[MinecraftServicesServer]\r\nMinecraftServicesServer=" << root << "\r\n";
@@ -139,6 +140,43 @@ TEST_F(MicrosoftLaunchCommandTest, LoginThenLaunchesAsThePlayerWithoutAnyRequest
     EXPECT_NE(old.output.find("player: MsPlayer\n"), std::string::npos) << old.output;
 }
 
+// On a terminal (script(1) gives the program one) the link with the code comes as a QR code
+// too: a square of text blocks, every line as wide as the others.
+TEST_F(MicrosoftLaunchCommandTest, OnATerminalTheLoginAlsoPrintsTheQrCode) {
+    test::RunResult login = test::RunWithInput(
+        {"/usr/bin/script", "-qec", m_program + " --login microsoft", "/dev/null"}, "");
+    ASSERT_EQ(login.status, 0) << login.output;
+    std::istringstream lines(login.output);
+    std::vector<std::size_t> widths;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::size_t width = 0;
+        bool blocks = !line.empty();
+        for (std::size_t i = 0; i < line.size() && blocks;) {
+            if (line[i] == ' ') {
+                ++i;
+            } else if (line.compare(i, 3, "█") == 0 || line.compare(i, 3, "▀") == 0 ||
+                       line.compare(i, 3, "▄") == 0) {
+                i += 3;
+            } else {
+                blocks = false;
+            }
+            ++width;
+        }
+        if (blocks) {
+            widths.push_back(width);
+        }
+    }
+    ASSERT_GE(widths.size(), 10u) << login.output;
+    for (std::size_t width : widths) {
+        EXPECT_EQ(width, widths.front()) << login.output;
+    }
+    // Two rows of modules a line: the code is about as tall as it is wide.
+    EXPECT_NEAR(static_cast<double>(widths.size()), widths.front() / 2.0, 1.0);
+}
+
 TEST_F(MicrosoftLaunchCommandTest, WithoutAStoredAccountTheLaunchRunsTheDeviceLoginFirst) {
     test::RunResult run = Run({"--launch", "tavrin-modern", "--account", "microsoft"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -190,19 +228,19 @@ TEST_P(MicrosoftLoginFailures, EndWithTheReasonAndStartNothing) {
     EXPECT_EQ(run.output.find("started as process"), std::string::npos) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Services, MicrosoftLoginFailures,
-    ::testing::Values(FailureRow{"declined", kDeviceLoginDeclinedText},
-                      FailureRow{"xsts-2148916238", XboxErrorText(2148916238ULL)},
-                      FailureRow{"noprofile-owned", kNoPlayerNameText},
-                      FailureRow{"mc403", kMinecraftAppNotAllowedText}),
-    [](const auto& info) {
-        std::string name = info.param.clientId;
-        for (char& c : name) {
-            c = c == '-' ? '_' : c;
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Services, MicrosoftLoginFailures,
+                         ::testing::Values(FailureRow{"declined", kDeviceLoginDeclinedText},
+                                           FailureRow{"xsts-2148916238",
+                                                      XboxErrorText(2148916238ULL)},
+                                           FailureRow{"noprofile-owned", kNoPlayerNameText},
+                                           FailureRow{"mc403", kMinecraftAppNotAllowedText}),
+                         [](const auto& info) {
+                             std::string name = info.param.clientId;
+                             for (char& c : name) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
 
 TEST_F(MicrosoftLaunchCommandTest, WithoutAClientIdTheLoginSaysWhatToSet) {
     WriteSettings("");
@@ -233,18 +271,18 @@ TEST_P(OfflineLaunchTest, PlaysWithTheNameBasedUuidAndWarnsOfAnUnusualName) {
     EXPECT_NE(run.output.find("user type: legacy\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("access token: given, 32 characters"), std::string::npos)
         << run.output;
-    EXPECT_EQ(run.output.find("3 to 16 characters") != std::string::npos, row.warned)
-        << run.output;
+    EXPECT_EQ(run.output.find("3 to 16 characters") != std::string::npos, row.warned) << run.output;
     EXPECT_EQ(Requests(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OfflineLaunchTest,
-    ::testing::Values(OfflineRow{"tavrin-modern", "Steve", "5627dd98e6be3c21b8a8e92344183641", false},
-                      OfflineRow{"tavrin-demo", "Steve", "5627dd98e6be3c21b8a8e92344183641", false},
-                      OfflineRow{"tavrin-modern", "Command Line",
-                                 "7a44bd3240153fb393ae84974ea2c716", true}),
-    [](const auto& info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Names, OfflineLaunchTest,
+                         ::testing::Values(OfflineRow{"tavrin-modern", "Steve",
+                                                      "5627dd98e6be3c21b8a8e92344183641", false},
+                                           OfflineRow{"tavrin-demo", "Steve",
+                                                      "5627dd98e6be3c21b8a8e92344183641", false},
+                                           OfflineRow{"tavrin-modern", "Command Line",
+                                                      "7a44bd3240153fb393ae84974ea2c716", true}),
+                         [](const auto& info) { return "row" + std::to_string(info.index); });
 
 TEST_F(MicrosoftLaunchCommandTest, AnEmptyPlayerNameIsRefused) {
     test::RunResult run = Run({"--launch", "tavrin-demo", "--player", ""});
