@@ -55,6 +55,9 @@ extern "C" __attribute__((visibility("default"))) void TavrinMicrosoftLoginV1(
         return;
     }
     call.succeeded = true;
+    if (!signIn.Value().notKept.empty()) {
+        call.warnings.push_back(signIn.Value().notKept);
+    }
     call.playerName = signIn.Value().playerName;
     call.uuid = signIn.Value().uuid;
     call.accessToken = signIn.Value().accessToken;

@@ -78,7 +78,9 @@ Result<void> StoreSession(SecretStore& store, const MinecraftSignIn& signIn) {
                        "Tavrin Launcher: Minecraft token of " + signIn.playerName);
 }
 
-// The chain after Microsoft's tokens, then both tokens into the store.
+// The chain after Microsoft's tokens, then both tokens into the store. A store that cannot
+// keep them does not stop the launch: the tokens then stay in memory only, and `notKept` says
+// why the next launch asks again.
 Result<MinecraftSignIn> FinishSignIn(const MicrosoftServices& services, SecretStore& store,
                                      const MicrosoftTokens& tokens,
                                      const std::string& earlierRefreshToken, std::int64_t now) {
@@ -86,19 +88,20 @@ Result<MinecraftSignIn> FinishSignIn(const MicrosoftServices& services, SecretSt
     // even when the rest of the chain fails.
     const std::string& refresh =
         tokens.refreshToken.empty() ? earlierRefreshToken : tokens.refreshToken;
+    Result<void> kept;
     if (!refresh.empty()) {
-        auto stored = StoreRefresh(store, services.clientId, refresh);
-        if (!stored) {
-            return MakeError("无法把微软账号的令牌存入系统的密钥环", stored.GetError().Describe());
-        }
+        kept = StoreRefresh(store, services.clientId, refresh);
     }
     auto signIn = SignInToMinecraft(services, tokens.accessToken, now);
     if (!signIn) {
         return signIn;
     }
-    auto stored = StoreSession(store, signIn.Value());
-    if (!stored) {
-        return MakeError("无法把 Minecraft 令牌存入系统的密钥环", stored.GetError().Describe());
+    if (kept) {
+        kept = StoreSession(store, signIn.Value());
+    }
+    if (!kept) {
+        signIn.Value().notKept = "无法把微软账号的令牌存入系统的密钥环（" +
+                                 kept.GetError().Describe() + "），下次启动需要重新登录。";
     }
     return signIn;
 }

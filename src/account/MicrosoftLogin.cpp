@@ -3,6 +3,7 @@
 #include "common/JsonDocument.h"
 #include "common/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tavrin {

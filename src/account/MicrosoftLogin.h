@@ -50,6 +50,9 @@ struct MinecraftSignIn {
     std::string accessToken;     // secret
     std::int64_t expiresAt = 0;  // seconds since the epoch
     std::string xuid;            // the token's `xuid` claim; may be empty
+    // Set when the tokens could not be kept in the secret store: the player plays this once,
+    // and the next launch asks for the login again. Empty otherwise.
+    std::string notKept;
 };
 
 inline constexpr const char* kMicrosoftScope = "XboxLive.signin offline_access";

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -176,6 +175,35 @@ TEST_F(MicrosoftAccountTest, HostsMustBeWebAddressesAndPlainHttpIsNamed) {
     EXPECT_EQ(official.Value().login, kDefaultMicrosoftLoginServer);
     EXPECT_EQ(official.Value().services, kDefaultMinecraftServicesServer);
     EXPECT_TRUE(official.Value().warnings.empty());
+}
+
+// Runs in a process whose session bus leads nowhere: the player still plays, the tokens stay
+// in memory only, and the answer says so.
+TEST(MicrosoftAccountWithoutSecretService, TheLoginStillPlaysButKeepsNothing) {
+    test::TestTempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    test::TestServerOptions options;
+    options.script = "microsoft_services.py";
+    options.extraArgs = {"--record", dir.Path().string()};
+    test::TestServer server(options);
+    ASSERT_TRUE(server.Ok());
+    SettingsFile settings(dir.File("TavrinLauncherConfig.log"));
+    for (const char* key :
+         {kMicrosoftLoginServer, kXboxUserServer, kXboxXstsServer, kMinecraftServicesServer}) {
+        ASSERT_TRUE(settings.WriteSetting(key, server.Url("")).Ok());
+    }
+    ASSERT_TRUE(settings.WriteSetting(kMicrosoftClientId, "ok").Ok());
+    SecretStore store;
+    MicrosoftLoginOptions loginOptions;
+    int shown = 0;
+    loginOptions.showCode = [&shown](const DeviceCode&) { ++shown; };
+    auto signIn = MicrosoftSessionForLaunch(settings, store, loginOptions);
+    ASSERT_TRUE(signIn.Ok()) << signIn.GetError().Describe();
+    EXPECT_EQ(signIn.Value().playerName, "MsPlayer");
+    EXPECT_NE(signIn.Value().notKept.find("下次启动需要重新登录"), std::string::npos);
+    // Nothing was kept, so the next launch logs in again.
+    ASSERT_TRUE(MicrosoftSessionForLaunch(settings, store, loginOptions).Ok());
+    EXPECT_EQ(shown, 2);
 }
 
 }  // namespace
