@@ -1,7 +1,8 @@
-// Draws the launcher's two built-in pictures from scratch: the default background (a blocky
-// landscape at dusk, 2048 x 1354) and the default avatar (a blocky head, 300 x 300). Both are
-// written as JPEG into the folder given on the command line; the results are committed under
-// src/shell/resources/ so a normal build does not need to run this.
+// Draws the launcher's built-in pictures from scratch: the default background (a blocky
+// landscape at dusk, 2048 x 1354) and the two default heads (blocky faces, 300 x 300: the
+// dark-haired one, and the one with a ginger fringe for players whose default skin is the
+// slim one). All are written as JPEG into the folder given on the command line; the results are
+// committed under src/shell/resources/ so a normal build does not need to run this.
 //
 //   tavrin-make-pictures OUTPUT_DIR
 //
@@ -127,18 +128,12 @@ QImage DrawBackground() {
     return image;
 }
 
-QImage DrawAvatar() {
-    // an 8 x 8 face of coloured cells, like the front of a game head
-    static const char* const kFace[8] = {
-        "HHHHHHHH",  // H hair
-        "HHHHHHHH",  //
-        "HSSSSSSH",  // S skin
-        "SSSSSSSS",  //
-        "SWESSEWS",  // W eye white, E iris
-        "SSSNNSSS",  // N nose
-        "SSMMMMSS",  // M mouth
-        "SSSSSSSS",
-    };
+// The colours of one face, by the letters of its 8 x 8 pattern.
+struct FacePalette {
+    QColor hair, skin, eyeWhite, iris, nose, mouth;
+};
+
+QImage DrawFace(const char* const (&face)[8], const FacePalette& palette) {
     const int side = 300;
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(QColor(40, 44, 52));
@@ -146,24 +141,24 @@ QImage DrawAvatar() {
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             QColor c;
-            switch (kFace[row][col]) {
+            switch (face[row][col]) {
                 case 'H':
-                    c = QColor(70, 48, 30);
+                    c = palette.hair;
                     break;
                 case 'S':
-                    c = QColor(214, 160, 124);
+                    c = palette.skin;
                     break;
                 case 'W':
-                    c = QColor(240, 240, 240);
+                    c = palette.eyeWhite;
                     break;
                 case 'E':
-                    c = QColor(62, 96, 170);
+                    c = palette.iris;
                     break;
                 case 'N':
-                    c = QColor(184, 128, 96);
+                    c = palette.nose;
                     break;
                 case 'M':
-                    c = QColor(130, 70, 60);
+                    c = palette.mouth;
                     break;
                 default:
                     c = Qt::black;
@@ -182,6 +177,38 @@ QImage DrawAvatar() {
     return image;
 }
 
+QImage DrawAvatar() {
+    // an 8 x 8 face of coloured cells, like the front of a game head
+    static const char* const kFace[8] = {
+        "HHHHHHHH",  // H hair
+        "HHHHHHHH",  //
+        "HSSSSSSH",  // S skin
+        "SSSSSSSS",  //
+        "SWESSEWS",  // W eye white, E iris
+        "SSSNNSSS",  // N nose
+        "SSMMMMSS",  // M mouth
+        "SSSSSSSS",
+    };
+    return DrawFace(kFace, {QColor(70, 48, 30), QColor(214, 160, 124), QColor(240, 240, 240),
+                            QColor(62, 96, 170), QColor(184, 128, 96), QColor(130, 70, 60)});
+}
+
+QImage DrawSlimAvatar() {
+    // a ginger fringe swept over one eye's side, lighter skin, green eyes, a small mouth
+    static const char* const kFace[8] = {
+        "HHHHHHHH",  //
+        "HHHHHHHH",  //
+        "HHHHSSSH",  //
+        "HHSSSSSS",  //
+        "HWESSWES",  //
+        "SSSSNSSS",  //
+        "SSSMMSSS",  //
+        "SSSSSSSS",
+    };
+    return DrawFace(kFace, {QColor(198, 108, 42), QColor(236, 194, 158), QColor(246, 246, 246),
+                            QColor(58, 138, 82), QColor(214, 164, 130), QColor(186, 96, 96)});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,10 +220,12 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString background = out.filePath("default_background.jpg");
     const QString avatar = out.filePath("default_avatar.jpg");
-    if (!DrawBackground().save(background, "JPEG", 82) || !DrawAvatar().save(avatar, "JPEG", 90)) {
+    const QString slimAvatar = out.filePath("default_avatar_alex.jpg");
+    if (!DrawBackground().save(background, "JPEG", 82) || !DrawAvatar().save(avatar, "JPEG", 90) ||
+        !DrawSlimAvatar().save(slimAvatar, "JPEG", 90)) {
         std::fprintf(stderr, "tavrin-make-pictures: cannot write into %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s\n%s\n", qPrintable(background), qPrintable(avatar));
+    std::printf("%s\n%s\n%s\n", qPrintable(background), qPrintable(avatar), qPrintable(slimAvatar));
     return 0;
 }

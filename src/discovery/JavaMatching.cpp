@@ -67,6 +67,56 @@ JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper, const std::s
     return Choice(JavaChoiceKind::Refused, {}, required, selectedMajor, 0, launchWrapper);
 }
 
+JavaChoice ChooseJavaRuntimeAutomatically(int requiredMajor, bool launchWrapper,
+                                          const std::vector<JavaCandidate>& found) {
+    const int required = requiredMajor > 0 ? requiredMajor : 0;
+    const auto newest = [](int major, int best) { return major > best; };
+    const auto lowest = [](int major, int best) { return major < best; };
+    const auto aboveLegacy = [](int major) { return major > kLegacyJavaMajor; };
+    const auto chosen = [&](JavaChoiceKind kind, const JavaCandidate& runtime, int needed) {
+        // Nothing was selected: the chosen runtime stands where the selected one would.
+        return Choice(kind, runtime.javaPath, needed, runtime.major, runtime.major, launchWrapper);
+    };
+    if (launchWrapper && required <= kLegacyJavaMajor) {
+        const int needed = required > 0 ? required : kLegacyJavaMajor;
+        const JavaCandidate* best = BestFound(
+            found, [needed](int major) { return major >= needed && major <= kLegacyJavaMajor; },
+            newest);
+        if (best != nullptr) {
+            return chosen(JavaChoiceKind::Automatic, *best, needed);
+        }
+        best = BestFound(found, aboveLegacy, lowest);
+        if (best != nullptr) {
+            return chosen(JavaChoiceKind::KeptMayNotRun, *best, needed);
+        }
+        return Choice(JavaChoiceKind::Refused, {}, needed, 0, 0, true);
+    }
+    if (required > 0) {
+        const JavaCandidate* best = BestFound(
+            found, [required](int major) { return major >= required; }, lowest);
+        if (best != nullptr) {
+            return chosen(JavaChoiceKind::Automatic, *best, required);
+        }
+        return Choice(JavaChoiceKind::Refused, {}, required, 0, 0, launchWrapper);
+    }
+    const JavaCandidate* best = BestFound(
+        found, [](int major) { return major == kLegacyJavaMajor; }, lowest);
+    if (best == nullptr) {
+        best = BestFound(found, aboveLegacy, lowest);
+    }
+    if (best == nullptr) {
+        best = BestFound(
+            found, [](int major) { return major < kLegacyJavaMajor; }, newest);
+    }
+    if (best == nullptr && !found.empty()) {
+        best = &found.front();  // only runtimes of unknown version: the first one found
+    }
+    if (best != nullptr) {
+        return chosen(JavaChoiceKind::Automatic, *best, 0);
+    }
+    return Choice(JavaChoiceKind::Refused, {}, 0, 0, 0, launchWrapper);
+}
+
 std::string DescribeJavaChoice(const JavaChoice& choice, NoteLanguage language) {
     const std::string chosen = std::to_string(choice.chosenMajor);
     const std::string needed = std::to_string(choice.neededMajor);
@@ -99,7 +149,20 @@ std::string DescribeJavaChoice(const JavaChoice& choice, NoteLanguage language) 
                    " at " + choice.javaPath +
                    (choice.selectedMajor > 0 ? "" : ", whose version is unknown") +
                    ", where this version may not run";
+        case JavaChoiceKind::Automatic:
+            if (!english) {
+                return {};
+            }
+            return "using Java " +
+                   (choice.chosenMajor > 0 ? chosen : std::string("of unknown version")) + " at " +
+                   choice.javaPath + " (chosen automatically: the JavaPath setting is empty)";
         case JavaChoiceKind::Refused:
+            if (choice.neededMajor == 0) {
+                if (!english) {
+                    return "没有找到可以启动游戏的 Java。请安装 Java，或在设置中选择 Java 的位置。";
+                }
+                return "no Java runtime was found: install one or set JavaPath";
+            }
             if (!english) {
                 return "此版本需要 Java " + needed + " 或更高版本，没有找到合适的 Java。";
             }

@@ -25,6 +25,7 @@ enum class JavaChoiceKind {
     Switched,       // a found runtime fits where the selected one does not
     KeptMayNotRun,  // a LaunchWrapper version on the selected runtime: no Java 8 was found
     Refused,        // nothing found fits: the game must not start
+    Automatic,      // no runtime is selected: a found one was chosen for the version
 };
 
 // What to start a version with, and why.
@@ -55,13 +56,30 @@ struct JavaChoice {
 JavaChoice ChooseJavaRuntime(int requiredMajor, bool launchWrapper, const std::string& selectedPath,
                              int selectedMajor, const std::vector<JavaCandidate>& found);
 
+// Chooses the runtime for one launch when none is selected (an empty JavaPath means
+// automatic), among `found` alone, in discovery order; among equally good runtimes the
+// earlier one wins. The kind is Automatic, KeptMayNotRun or Refused.
+//
+// - A LaunchWrapper chain that asks for at most Java 8 (or for nothing): the newest found
+//   runtime from the asked version up to 8; without one the lowest found above 8, with the
+//   warning that the version may not run there (KeptMayNotRun).
+// - Any other chain that asks for a version: the found runtime of exactly that version, else
+//   the lowest one above it.
+// - A chain that asks for nothing: Java 8 (what such versions were made for), else the
+//   lowest found above 8, else the newest found below it, else the first found runtime of
+//   unknown version.
+// Refused when nothing found fits (neededMajor 0: no runtime was found at all).
+JavaChoice ChooseJavaRuntimeAutomatically(int requiredMajor, bool launchWrapper,
+                                          const std::vector<JavaCandidate>& found);
+
 enum class NoteLanguage {
     English,  // the command line, on stderr
     Chinese,  // the window
 };
 
 // What the front ends tell the player about a choice: for a switch, a warning or a refusal.
-// Empty when the selected runtime was kept without a warning.
+// Empty when the selected runtime was kept without a warning; an automatic choice is told
+// in English only (the command line says which runtime it starts, the window stays quiet).
 std::string DescribeJavaChoice(const JavaChoice& choice, NoteLanguage language);
 
 }  // namespace tavrin

@@ -31,9 +31,22 @@ int JavaRuntimeSession::MajorVersion(const std::string& javaPath) {
     return m_versions.MajorVersion(javaPath);
 }
 
-Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs, NoteLanguage language) {
+std::vector<JavaCandidate> JavaRuntimeSession::FoundCandidates() {
+    std::vector<JavaCandidate> found;
+    for (const JavaRuntime& runtime : Runtimes()) {
+        found.push_back(JavaCandidate{runtime.javawPath, MajorVersion(runtime.javawPath)});
+    }
+    return found;
+}
+
+Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs,
+                                                 NoteLanguage language) {
     JavaChoice choice;
-    if (needs.requiredMajor <= 0 && !needs.launchWrapper) {
+    if (needs.selectedPath.empty()) {
+        // Automatic: every runtime found is read (some by starting them), once per run.
+        choice = ChooseJavaRuntimeAutomatically(needs.requiredMajor, needs.launchWrapper,
+                                                FoundCandidates());
+    } else if (needs.requiredMajor <= 0 && !needs.launchWrapper) {
         // Nothing is asked of the runtime: the selected one, as it is, without reading it.
         choice = ChooseJavaRuntime(0, false, needs.selectedPath, 0, {});
     } else {
@@ -42,19 +55,16 @@ Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs, 
                                    selectedMajor, {});
         if (choice.kind != JavaChoiceKind::KeptSelected) {
             // Only now are the other runtimes read (some by starting them).
-            std::vector<JavaCandidate> found;
-            for (const JavaRuntime& runtime : Runtimes()) {
-                found.push_back(JavaCandidate{runtime.javawPath, MajorVersion(runtime.javawPath)});
-            }
             choice = ChooseJavaRuntime(needs.requiredMajor, needs.launchWrapper, needs.selectedPath,
-                                       selectedMajor, found);
+                                       selectedMajor, FoundCandidates());
         }
     }
     std::string note = DescribeJavaChoice(choice, language);
     if (choice.kind == JavaChoiceKind::Refused) {
         return MakeError(std::move(note));
     }
-    return JavaRuntimePick{std::move(choice.javaPath), choice.kind, choice.chosenMajor, std::move(note)};
+    return JavaRuntimePick{std::move(choice.javaPath), choice.kind, choice.chosenMajor,
+                           std::move(note)};
 }
 
 }  // namespace tavrin

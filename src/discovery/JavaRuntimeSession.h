@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Result.h"
 #include "discovery/JavaMatching.h"
@@ -17,12 +18,12 @@ namespace tavrin {
 struct JavaRuntimeNeeds {
     int requiredMajor = 0;       // the chain's javaVersion.majorVersion; 0 when it has none
     bool launchWrapper = false;  // the chain's main class is kLaunchWrapperMainClass
-    std::string selectedPath;    // the player's JavaPath
+    std::string selectedPath;    // the player's JavaPath; empty: chosen automatically
 };
 
 // The runtime a launch starts with.
 struct JavaRuntimePick {
-    std::string javaPath;  // the selected runtime or the one used instead
+    std::string javaPath;  // the selected runtime, the one used instead or the one chosen
     JavaChoiceKind kind = JavaChoiceKind::KeptSelected;  // never Refused
     int chosenMajor = 0;                                 // 0 when unknown
     // What to tell the player, in the language asked for: which runtime was used instead, or
@@ -55,10 +56,15 @@ class JavaRuntimeSession {
     // The runtime to start a launch with (ChooseJavaRuntime over the session's list). A
     // refusal is the error, its message the refusal text in `language`
     // ("this version needs Java 21 or newer; no such runtime was found"). Versions are read
-    // only as far as the choice needs them: a chain that asks for nothing reads none.
+    // only as far as the choice needs them: a chain that asks for nothing reads none. With no
+    // selected runtime the choice is made among the runtimes found
+    // (ChooseJavaRuntimeAutomatically).
     Result<JavaRuntimePick> Pick(const JavaRuntimeNeeds& needs, NoteLanguage language);
 
   private:
+    // The session's runtimes with their major versions, in discovery order.
+    std::vector<JavaCandidate> FoundCandidates();
+
     JavaSearchPlaces m_places;
     JavaVersionCache m_versions;
     std::mutex m_listMutex;

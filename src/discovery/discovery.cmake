@@ -9,6 +9,7 @@ add_library(tavrin_discovery
     ${CMAKE_CURRENT_LIST_DIR}/JavaRuntimeSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LaunchJavaChooser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InstalledVersions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StartVersion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherUtilities.cpp
 )
 target_include_directories(tavrin_discovery PUBLIC ${CMAKE_SOURCE_DIR}/src)

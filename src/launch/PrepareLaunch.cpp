@@ -1,10 +1,25 @@
 #include "launch/PrepareLaunch.h"
 
+#include <algorithm>
+
 #include "launch/LaunchArguments.h"
 #include "launch/SplitCommandLine.h"
 #include "launch/VersionManifest.h"
+#include "platform/SystemInfo.h"
 
 namespace tavrin {
+
+int DefaultMaxMemoryMb(std::uint64_t physicalMemoryBytes) {
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    constexpr std::uint64_t kLeast = 1024;
+    constexpr std::uint64_t kMost = 4096;
+    const std::uint64_t quarter = physicalMemoryBytes / 4 / kMegabyte;
+    return static_cast<int>(std::min(std::max(quarter, kLeast), kMost));
+}
+
+int DefaultMaxMemoryMb() {
+    return DefaultMaxMemoryMb(PhysicalMemoryBytes());
+}
 
 LaunchRequest MakeLaunchRequest(const SettingsValues& settings, const std::string& versionId,
                                 const std::string& playerName, const std::string& accessToken,
@@ -16,7 +31,8 @@ LaunchRequest MakeLaunchRequest(const SettingsValues& settings, const std::strin
     request.accessToken = accessToken;
     request.uuid = uuid;
     request.userProperties = userProperties;
-    request.maxMemoryMb = settings.memory;
+    request.maxMemoryMb =
+        settings.memory.empty() ? std::to_string(DefaultMaxMemoryMb()) : settings.memory;
     request.jvmOptions = settings.jvm;
     request.windowHeight = settings.high;
     request.windowWidth = settings.wide;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,16 @@ namespace tavrin {
 inline constexpr const char* kMainWindowLauncherName = "Mirelt";
 inline constexpr const char* kMainWindowLogName = "Mireltlog";
 
+// The heap a launch gets when the Memory setting is empty: a quarter of the machine's
+// physical memory, at least 1024 and at most 4096 megabytes (1024 when it is unknown, 0).
+int DefaultMaxMemoryMb(std::uint64_t physicalMemoryBytes);
+// The same for this machine.
+int DefaultMaxMemoryMb();
+
 // The request the main window makes from the settings and the logged-in identity: Java
-// path, heap, JVM options, window size and server from the settings; launcher name "Mirelt"
-// and log name "Mireltlog"; no output callback.
+// path, heap, JVM options, window size and server from the settings (an empty Memory gives
+// DefaultMaxMemoryMb(); an empty JavaPath stays empty, for the launch road to choose);
+// launcher name "Mirelt" and log name "Mireltlog"; no output callback.
 LaunchRequest MakeLaunchRequest(const SettingsValues& settings, const std::string& versionId,
                                 const std::string& playerName, const std::string& accessToken,
                                 const std::string& uuid, const std::string& userProperties);

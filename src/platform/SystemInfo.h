@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavrin {
@@ -13,5 +14,8 @@ std::string ArchitectureText();
 // The operating system's version as Java reports it in "os.version": the kernel release
 // ("6.1.0-18-amd64") here. Empty when it cannot be read.
 std::string OperatingSystemVersion();
+
+// The machine's physical memory in bytes; 0 when it cannot be read.
+std::uint64_t PhysicalMemoryBytes();
 
 }  // namespace tavrin

@@ -21,6 +21,8 @@ inline constexpr const char* kSelectVersion = "SelectVersion";  // integer: vers
 inline constexpr const char* kUser = "User";                    // account e-mail last typed
 inline constexpr const char* kPassword = "Password";            // remembered password, scrambled
 inline constexpr const char* kPlayerName = "PlayerName";  // player of the last launch (skin cache)
+inline constexpr const char* kPlayerUuid = "PlayerUuid";  // that player's id (default head)
+inline constexpr const char* kLastVersion = "LastVersion";  // version launched last
 
 // Service hosts, read by the login and skin code; not part of the record and never written
 // by SaveSettings.
@@ -61,6 +63,10 @@ inline constexpr SettingKey kSettingKeys[] = {
     {kSelectVersion, "index of the selection in the main window's version list"},
     {kUser, "the account e-mail address last typed"},
     {kPlayerName, "player name of the last launch, whose skin is cached"},
+    {kPlayerUuid,
+     "that player's UUID, which chooses the default head (Steve or Alex) while no skin is cached"},
+    {kLastVersion,
+     "the version launched last, selected at the next start when it is still installed"},
     {kAuthServer, "host of the account authentication service"},
     {kSessionServer, "host of the session (profile) service"},
     {kAccountService,

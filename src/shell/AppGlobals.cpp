@@ -1,5 +1,6 @@
 #include "shell/AppGlobals.h"
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include <fstream>
@@ -13,13 +14,15 @@
 #include "account/ServiceLogin.h"
 #include "common/Text.h"
 #include "discovery/LaunchJavaChooser.h"
+#include "discovery/StartVersion.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "launch/Retitle.h"
-#include "platform/SystemInfo.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingKeys.h"
+#include "shell/WindowEffects.h"
 #include "shell/effects/WindowBackground.h"
+#include "skin/DefaultSkin.h"
 #include "skin/HeadAvatar.h"
 #include "skin/SkinFetch.h"
 
@@ -28,6 +31,14 @@ namespace {
 
 QByteArray ToBytes(const std::string& bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // The whole file, or empty bytes when it cannot be read.
@@ -52,6 +63,16 @@ AppGlobals::AppGlobals(AppPaths paths, std::unique_ptr<JavaRegistry> registry)
 }
 
 AppGlobals::~AppGlobals() = default;
+
+QImage AppGlobals::CachedSkinHead(const std::string& playerName) const {
+    // A missing, refused or unreadable cache file is no skin.
+    const Result<std::string> path = SkinCacheFile(m_paths.gameDirectory, playerName);
+    const std::string skin = path.Ok() ? ReadWholeFile(path.Value()) : std::string();
+    if (DecodePicture(ToBytes(skin)).isNull()) {
+        return {};
+    }
+    return DrawHeadAvatarImage(skin, kAvatarSize);
+}
 
 ShellServices AppGlobals::Services() {
     ShellServices s;
@@ -90,6 +111,10 @@ ShellServices AppGlobals::Services() {
         m_utilities.ListVersions(Game(), versions);
         return versions;
     };
+    s.startVersionIndex = [this](const std::vector<std::string>& versions) {
+        return StartVersionIndex(Game(), versions, m_file.ReadSetting(kLastVersion),
+                                 m_file.ReadSetting(kSelectVersion));
+    };
     s.findJavaRuntimes = [this] {
         std::lock_guard lock(m_javaMutex);
         m_javaRuntimes.clear();  // every opening lists each runtime once
@@ -103,7 +128,7 @@ ShellServices AppGlobals::Services() {
     s.javaRuntimeVersion = [this](const std::string& javaPath) {
         return m_utilities.JavaRuntimeVersion(javaPath);
     };
-    s.isSystem64Bit = [] { return IsSystem64Bit(); };
+    s.defaultMaxMemoryMb = [] { return DefaultMaxMemoryMb(); };
 
     s.authenticate = [this](const std::string& eMail, const std::string& password) {
         HttpTransportOptions transport;
@@ -203,6 +228,8 @@ ShellServices AppGlobals::Services() {
         if (!started) {
             return started.GetError();
         }
+        // Selected at the next start. Not written, it is simply not remembered.
+        (void)m_file.WriteSetting(kLastVersion, inputs.versionId);
         return started.Value().processId;
     };
     s.refreshSkin = [this] {
@@ -216,8 +243,16 @@ ShellServices AppGlobals::Services() {
         context.fetchOptions.transport.trustedCaFile = m_paths.trustedCaFile;
         std::string avatar;
         context.onAvatar = [&avatar](std::string png) { avatar = std::move(png); };
-        (void)RefreshSkin(context);
-        return ToBytes(avatar);
+        if (RefreshSkin(context).skin.Ok()) {
+            return ToBytes(avatar);
+        }
+        // No skin arrived (the service has none for this player, or could not be asked): the
+        // last good one, else the player's default head; never an empty square.
+        const QImage cached = CachedSkinHead(session.playerName);
+        if (!cached.isNull()) {
+            return PngBytes(cached);
+        }
+        return DefaultHeadPicture(DefaultSkinForUuid(session.uuid));
     };
     s.retitleGameWindow = [](const std::string& title, int gamePid, std::stop_token stop) {
         RetitleOptions options;
@@ -239,10 +274,13 @@ ShellServices AppGlobals::Services() {
     s.gameOutput = [this] { return &m_launchState.Output(); };
 
     s.cachedAvatar = [this](const std::string& playerName) {
-        // A missing or refused cache file draws from no bytes: a transparent head.
-        const Result<std::string> path = SkinCacheFile(m_paths.gameDirectory, playerName);
-        const std::string skin = path.Ok() ? ReadWholeFile(path.Value()) : std::string();
-        return DrawHeadAvatarImage(skin, kAvatarSize);
+        QImage head = CachedSkinHead(playerName);
+        if (head.isNull()) {
+            // No skin of this player is kept: the head the game gives them.
+            head = DecodePicture(
+                DefaultHeadPicture(DefaultSkinForUuid(m_file.ReadSetting(kPlayerUuid))), "JPEG");
+        }
+        return head;
     };
 
     s.blurBackground = [](const QByteArray& picture, QSize window, int radius) {

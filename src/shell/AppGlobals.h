@@ -66,6 +66,9 @@ class AppGlobals {
     ShellServices Services();
 
   private:
+    // The head of the cached skin of `playerName`; null when no readable skin is kept.
+    QImage CachedSkinHead(const std::string& playerName) const;
+
     AppPaths m_paths;
     LaunchSession m_session;
     LauncherUtilities m_utilities;

@@ -18,9 +18,6 @@ CrashDialog::CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent
     setObjectName(QStringLiteral("窗口_游戏异常退出"));
     setWindowTitle(QString::fromUtf8(kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The dark look of the main window is meant for its picture background; the dialog keeps
-    // the plain look, as the message boxes do.
-    setStyleSheet(QString());
     resize(640, 420);
 
     auto* layout = new QVBoxLayout(this);

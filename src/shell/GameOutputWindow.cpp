@@ -17,8 +17,6 @@ GameOutputWindow::GameOutputWindow(GameOutputRing& ring, QWidget* parent)
     setObjectName(QStringLiteral("窗口_游戏日志"));
     setWindowTitle(QString::fromUtf8(kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Plain look: the launcher's style sheet is made for its picture background.
-    setStyleSheet(QString());
     resize(760, 480);
 
     auto* layout = new QVBoxLayout(this);

@@ -11,10 +11,14 @@
 namespace tavrin {
 
 QString LauncherStyleSheet() {
+    // Every rule is for the controls placed right on a launcher window ("Frame > Control").
+    // A notice, dialog or file chooser opened over the window is its child too, and would
+    // otherwise take the light text of this dark look onto its own light ground, where it
+    // cannot be read; so those keep Qt's plain look whole, tooltips included.
     return QStringLiteral(R"(
-QLabel { color: #eef1f8; background: transparent; }
-QLabel[credit="true"] { color: rgba(238, 241, 248, 150); font-size: 11px; }
-QLineEdit, QComboBox {
+tavrin--LauncherFrame > QLabel { color: #eef1f8; background: transparent; }
+tavrin--LauncherFrame > QLabel[credit="true"] { color: rgba(238, 241, 248, 150); font-size: 11px; }
+tavrin--LauncherFrame > QLineEdit, tavrin--LauncherFrame > QComboBox {
     color: #ffffff;
     background: rgba(12, 16, 28, 150);
     border: 1px solid rgba(255, 255, 255, 70);
@@ -23,31 +27,37 @@ QLineEdit, QComboBox {
     selection-background-color: rgba(90, 150, 255, 200);
     lineedit-password-character: 9679;
 }
-QLineEdit:focus, QComboBox:focus { border: 1px solid rgba(120, 176, 255, 220); }
-QComboBox::drop-down { border: none; width: 22px; }
-QComboBox QAbstractItemView {
+tavrin--LauncherFrame > QLineEdit:focus, tavrin--LauncherFrame > QComboBox:focus {
+    border: 1px solid rgba(120, 176, 255, 220);
+}
+tavrin--LauncherFrame > QComboBox::drop-down { border: none; width: 22px; }
+tavrin--LauncherFrame > QComboBox QAbstractItemView {
     color: #ffffff;
     background: rgb(28, 32, 46);
     selection-background-color: rgb(70, 120, 220);
 }
-QPushButton {
+tavrin--LauncherFrame > QPushButton {
     color: #ffffff;
     background: rgba(255, 255, 255, 36);
     border: 1px solid rgba(255, 255, 255, 80);
     border-radius: 4px;
 }
-QPushButton:hover { background: rgba(255, 255, 255, 60); }
-QPushButton:pressed { background: rgba(255, 255, 255, 24); }
-QPushButton#按钮_启动游戏 {
+tavrin--LauncherFrame > QPushButton:hover { background: rgba(255, 255, 255, 60); }
+tavrin--LauncherFrame > QPushButton:pressed { background: rgba(255, 255, 255, 24); }
+tavrin--LauncherFrame > QPushButton#按钮_启动游戏 {
     background: rgba(64, 132, 246, 220);
     border: 1px solid rgba(150, 196, 255, 200);
     font-size: 15px;
     font-weight: bold;
 }
-QPushButton#按钮_启动游戏:hover { background: rgba(88, 152, 255, 235); }
-QPushButton#最小化, QPushButton#关闭 { background: transparent; border: none; border-radius: 0; }
-QPushButton#最小化:hover { background: rgba(255, 255, 255, 40); }
-QPushButton#关闭:hover { background: rgba(232, 64, 64, 220); }
+tavrin--LauncherFrame > QPushButton#按钮_启动游戏:hover { background: rgba(88, 152, 255, 235); }
+tavrin--LauncherFrame > QPushButton#最小化, tavrin--LauncherFrame > QPushButton#关闭 {
+    background: transparent;
+    border: none;
+    border-radius: 0;
+}
+tavrin--LauncherFrame > QPushButton#最小化:hover { background: rgba(255, 255, 255, 40); }
+tavrin--LauncherFrame > QPushButton#关闭:hover { background: rgba(232, 64, 64, 220); }
 )");
 }
 
@@ -101,8 +111,6 @@ QMessageBox* ShowNotice(QWidget* parent, int icon, const QString& title, const Q
     auto* box =
         new QMessageBox(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    // The launcher's style sheet is meant for the dark windows; the box keeps the plain look.
-    box->setStyleSheet(QString());
     box->setWindowModality(Qt::WindowModal);
     box->open();
     return box;

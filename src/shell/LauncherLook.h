@@ -17,7 +17,8 @@ void MarkAsCredit(QWidget* label);
 
 // The launcher's own look: dark translucent controls with light text over the blurred
 // background, one accent colour for the main buttons. Both windows apply it to themselves,
-// so it does not depend on the application object.
+// so it does not depend on the application object. It styles only the controls placed on the
+// windows: the notices, dialogs and tooltips opened over them keep Qt's plain look.
 QString LauncherStyleSheet();
 
 // Gives `window` the launcher's font (a CJK-capable sans serif) and style sheet.

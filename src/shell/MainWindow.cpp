@@ -19,6 +19,7 @@
 #include "settings/SettingsFile.h"
 #include "shell/Background.h"
 #include "shell/ChangeLog.h"
+#include "shell/CharacterChoiceDialog.h"
 #include "shell/CrashDialog.h"
 #include "shell/GameOutputWindow.h"
 #include "shell/LauncherLook.h"
@@ -157,10 +158,12 @@ void MainWindow::StartStartupWork() {
 
     // Worker: the installed versions, the stored selection and the player's head.
     auto fill = [listVersions = services.listVersions, readSetting = services.readSetting,
+                 startVersionIndex = services.startVersionIndex,
                  cachedAvatar = services.cachedAvatar]() {
         VersionsAndAvatar result;
         result.versions = listVersions();
-        result.selectIndex = ReadIntegerSetting(readSetting(kSelectVersion));
+        result.selectIndex = startVersionIndex ? startVersionIndex(result.versions)
+                                               : ReadIntegerSetting(readSetting(kSelectVersion));
         const std::string player = readSetting(kPlayerName);
         result.avatar =
             player.empty() ? DecodePicture(DefaultAvatarPicture(), "JPEG") : cachedAvatar(player);
@@ -247,23 +250,23 @@ void MainWindow::OnLaunchClicked() {
         return;  // one launch at a time: the running one finishes its steps first
     }
     const ShellServices& services = m_context.services;
+    // An empty Java path and heap are no reason to refuse: the launch road chooses the Java
+    // runtime and the request takes the machine's default heap.
     const SettingsValues settings = services.currentSettings();
     const std::string eMail = S(m_eMail->text());
     const std::string password = S(m_password->text());
     const std::string versionText = S(m_versions->currentText());
-    if (eMail.empty() || password.empty() || versionText.empty() || settings.javaPath.empty() ||
-        settings.memory.empty() || versionText == kNoVersions) {
+    if (const QString missing = MissingLaunchInput(); !missing.isEmpty()) {
         ShowNotice(this, QMessageBox::Critical, QString::fromUtf8(kNoticeTitle),
-                   QString::fromUtf8(kIncomplete));
+                   QString::fromUtf8(kIncomplete) + "\n" + missing);
         return;
     }
     m_launchRunning = true;
 
+    // The version the box names is the one played, its natives with it: the box is editable,
+    // and what it shows may differ from the entry selected last.
     LaunchInputs inputs;
-    const int index = m_versions->currentIndex();
-    inputs.versionId = index >= 0 ? S(m_versions->itemText(index)) : std::string();
-    // The natives are those of the version named in the list's text field (the launch itself
-    // takes the selected entry; the two differ only when the player typed over the selection).
+    inputs.versionId = versionText;
     inputs.nativesVersionId = versionText;
     inputs.settings = settings;
     inputs.secrets = {password};
@@ -274,6 +277,34 @@ void MainWindow::OnLaunchClicked() {
             return authenticate(eMail, password);
         },
         [this, inputs](const LoginOutcome& login) { LaunchStepLogin(inputs, login); });
+}
+
+QString MainWindow::MissingLaunchInput() const {
+    // The label says "账号" for services that log in by name, "邮箱" otherwise.
+    const QString account = m_eMailLabel->text();
+    const bool noAccount = m_eMail->text().isEmpty();
+    const bool noPassword = m_password->text().isEmpty();
+    if (noAccount && noPassword) {
+        return QStringLiteral("请填写%1和密码。").arg(account);
+    }
+    if (noAccount) {
+        return QStringLiteral("请填写%1。").arg(account);
+    }
+    if (noPassword) {
+        return QStringLiteral("请填写密码。");
+    }
+    const QString version = m_versions->currentText();
+    if (m_versions->count() == 0 || version == QString::fromUtf8(kNoVersions)) {
+        return QString::fromUtf8(kNoLaunchableVersion);
+    }
+    if (version.isEmpty()) {
+        return QString::fromUtf8(kChooseVersion);
+    }
+    // Only an installed version starts: the list holds them all.
+    if (m_versions->findText(version, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        return QStringLiteral("没有找到版本“%1”。").arg(version);
+    }
+    return {};
 }
 
 void MainWindow::LaunchStepLogin(const LaunchInputs& inputs, const LoginOutcome& login) {
@@ -299,16 +330,7 @@ void MainWindow::AskCharacter(const LaunchInputs& inputs,
     for (const std::string& name : characters) {
         names << Q(name);
     }
-    // Opened, not run: the window keeps serving events while the player chooses.
-    auto* dialog = new QInputDialog(this);
-    dialog->setObjectName(QStringLiteral("对话框_选择角色"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QString::fromUtf8(kChooseCharacterTitle));
-    dialog->setLabelText(QString::fromUtf8(kChooseCharacterLabel));
-    dialog->setComboBoxItems(names);
-    dialog->setComboBoxEditable(false);
-    dialog->setOkButtonText(QStringLiteral("确定"));
-    dialog->setCancelButtonText(QStringLiteral("取消"));
+    QInputDialog* dialog = OpenCharacterChoice(this, names);
     connect(dialog, &QInputDialog::accepted, this, [this, dialog, names, inputs] {
         const int index = static_cast<int>(names.indexOf(dialog->textValue()));
         RunInBackground(
@@ -325,7 +347,6 @@ void MainWindow::AskCharacter(const LaunchInputs& inputs,
         m_launchRunning = false;
         emit CharacterChoiceCancelled();
     });
-    dialog->open();
 }
 
 void MainWindow::RefreshAccountService() {

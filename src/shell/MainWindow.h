@@ -39,12 +39,12 @@ class MainWindow : public LauncherFrame {
     static constexpr const char* kCaption = "Tavrin Launcher 1.9.1";
     static constexpr const char* kNoVersions = "没有找到您的Minecraft。";
     static constexpr const char* kIncomplete = "请您先检查您的启动信息是否完整!";
+    // What is missing, on the line under kIncomplete.
+    static constexpr const char* kNoLaunchableVersion = "没有找到可以启动的版本。";
+    static constexpr const char* kChooseVersion = "请选择要启动的版本。";
     static constexpr const char* kNoticeTitle = "提示";
     // Shown above the reason when a version cannot be started.
     static constexpr const char* kLaunchFailed = "游戏没有启动，原因如下：";
-    // The character question of an account with several characters.
-    static constexpr const char* kChooseCharacterTitle = "选择角色";
-    static constexpr const char* kChooseCharacterLabel = "这个账号有多个角色，请选择要使用的角色：";
     static constexpr int kLoggedInWaitMs = 1000;
     static constexpr int kNativesWaitMs = 1000;
     static constexpr int kStartingWaitMs = 2000;
@@ -105,6 +105,8 @@ class MainWindow : public LauncherFrame {
     void StartupJobDone();
     void BuildControls();
     void ShowTitle(const QString& title);
+    // Why the launch cannot start with what the window holds; empty when nothing is missing.
+    QString MissingLaunchInput() const;
     void ShowAvatar(const QByteArray& picture);  // PNG or JPEG bytes
     void ShowAvatar(QImage image);
     // The outcome of the login (or of the character choice) of a launch.

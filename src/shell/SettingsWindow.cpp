@@ -104,19 +104,29 @@ void SettingsWindow::OnSettingsWindowCreated() {
                 std::string shown = version ? version(path) : std::string();
                 runtimes.emplace_back(std::move(path), std::move(shown));
             }
-            return std::make_pair(std::move(runtimes), current().javaSelect);
+            return std::make_pair(std::move(runtimes), current().javaPath);
         },
-        [this](const std::pair<Runtimes, int>& found) {
+        [this](const std::pair<Runtimes, std::string>& found) {
+            // First the automatic choice, which stores an empty JavaPath.
+            m_java->addItem(QString::fromUtf8(found.first.empty() ? kNoJava : kAutomaticJava),
+                            QString());
             for (const auto& [path, version] : found.first) {
                 // "17.0.15 — /usr/lib/jvm/…/bin/java"; the entry keeps the bare path to save.
                 const QString text =
                     version.empty() ? Q(path) : Q(version) + QStringLiteral(" — ") + Q(path);
                 m_java->addItem(text, Q(path));
             }
-            m_java->setCurrentIndex(found.second);
-            if (m_java->count() == 0) {
-                m_java->setEditText(QString::fromUtf8(kNoJava));
+            // The entry of the stored path, whatever list index it had before; a runtime
+            // picked by hand that the search does not find is kept as an entry of its own.
+            int selected = 0;
+            if (!found.second.empty()) {
+                selected = m_java->findData(Q(found.second));
+                if (selected < 0) {
+                    m_java->addItem(Q(found.second), Q(found.second));
+                    selected = m_java->count() - 1;
+                }
             }
+            m_java->setCurrentIndex(selected);
             emit JavaListShown();
         });
     ShowBlurredBackground(this, m_context);
@@ -128,12 +138,11 @@ void SettingsWindow::OnSettingsWindowCreated() {
         m_accountService->setText(Q(services.readSetting(kAccountService)));
     }
     const SettingsValues settings = services.currentSettings();
-    if (!settings.memory.empty()) {
-        m_memory->setText(Q(settings.memory));
-    } else {
-        m_memory->setText(services.isSystem64Bit && services.isSystem64Bit()
-                              ? QStringLiteral("2048")
-                              : QStringLiteral("1024"));
+    // An empty box keeps Memory empty, which gives each launch the machine's default heap;
+    // the box shows that value greyed.
+    m_memory->setText(Q(settings.memory));
+    if (services.defaultMaxMemoryMb) {
+        m_memory->setPlaceholderText(QString::number(services.defaultMaxMemoryMb()));
     }
     if (!settings.jvm.empty() && settings.jvm != kJvmPlaceholder) {
         m_jvm->setText(Q(settings.jvm));

@@ -27,6 +27,9 @@ class SettingsWindow : public LauncherFrame {
     static constexpr const char* kCaption = "Tavrin Launcher 1.9.1 - 设置";
     static constexpr const char* kJvmPlaceholder = "按需填写";
     static constexpr const char* kNoJava = "没有找到您的Java。";
+    // The first entry of the Java list: no runtime of the player's choice (an empty JavaPath),
+    // the launch takes the one that suits the version. It reads kNoJava when none was found.
+    static constexpr const char* kAutomaticJava = "自动选择（推荐）";
     static constexpr const char* kAppliesAfterReload = "这些更改将在重载后应用。";
 
     // Builds the window and runs OnSettingsWindowCreated before it is shown. `owner` is the

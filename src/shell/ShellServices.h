@@ -66,13 +66,18 @@ struct ShellServices {
 
     // Environment (worker).
     std::function<std::vector<std::string>()> listVersions;
+    // (worker) The index of `versions` (as listVersions gave them) selected at start: the
+    // version launched last, else the stored list index, else the newest version that no
+    // other inherits from; -1 when there are none.
+    std::function<int(const std::vector<std::string>& versions)> startVersionIndex;
     // Empties the shared Java runtime list, discovers the runtimes into it and returns the
     // executables' paths in list order.
     std::function<std::vector<std::string>()> findJavaRuntimes;
     // The version of the runtime whose executable is `javaPath` (its release file's), which
     // the settings window shows in front of the path; empty when unknown. Unset: paths alone.
     std::function<std::string(const std::string& javaPath)> javaRuntimeVersion;
-    std::function<bool()> isSystem64Bit;
+    // The heap a launch gets while Memory is empty (megabytes), which the heap box shows.
+    std::function<int()> defaultMaxMemoryMb;
 
     // One launch (worker): log in; a failed login clears the session's identity.
     std::function<LoginOutcome(const std::string& eMail, const std::string& password)> authenticate;
@@ -92,7 +97,9 @@ struct ShellServices {
     std::function<Result<int>(const LaunchInputs& inputs, const LaunchProgress& progress)>
         runLaunch;
     // Fetches the skin of the session's player, caches it, remembers the player and returns
-    // the head drawn from it (PNG bytes, 112 x 112).
+    // the head drawn from it (PNG bytes, 112 x 112). When no skin arrives: the head of the
+    // last good cached skin, else the player's default head (JPEG bytes, Steve or Alex by
+    // the session's uuid). Never empty.
     std::function<QByteArray()> refreshSkin;
     // Keeps giving the window of the game `gamePid` (which runLaunch returned) `title` until
     // that game has ended or `stop` is requested.
@@ -107,7 +114,8 @@ struct ShellServices {
     std::function<GameOutputRing*()> gameOutput;
 
     // Pictures (worker).
-    // The head drawn from the cached skin of `playerName` (112 x 112).
+    // The head drawn from the cached skin of `playerName` (112 x 112); the player's default
+    // head (by PlayerUuid) when no readable skin is cached.
     std::function<QImage(const std::string& playerName)> cachedAvatar;
     // The picture blurred at `radius` (as measured on the picture at its own size), covering
     // a window of `window` size exactly; null when it cannot be decoded.

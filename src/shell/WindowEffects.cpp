@@ -38,6 +38,11 @@ QByteArray DefaultAvatarPicture() {
     return ReadResource(":/tavrin/pictures/default_avatar.jpg");
 }
 
+QByteArray DefaultHeadPicture(DefaultSkin skin) {
+    return skin == DefaultSkin::Alex ? ReadResource(":/tavrin/pictures/default_avatar_alex.jpg")
+                                     : DefaultAvatarPicture();
+}
+
 QImage DecodePicture(const QByteArray& bytes, const char* format) {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "skin/DefaultSkin.h"
+
 namespace tavrin {
 
 class LauncherFrame;
@@ -17,6 +19,9 @@ inline constexpr int kBackgroundBlurRadius = 150;
 // avatar (300 x 300). Made by tools/make_pictures.cpp.
 QByteArray DefaultBackgroundPicture();
 QByteArray DefaultAvatarPicture();
+// The head shown for a player without a skin of their own (300 x 300 JPEG): the default
+// avatar for Steve, its ginger-fringed sister for Alex.
+QByteArray DefaultHeadPicture(DefaultSkin skin);
 
 // Decodes `bytes` as a picture of `format` ("PNG", "JPEG") and nothing else; null when they
 // are not one. Unlike a decoder left to guess, it loads no picture plugin but the one that

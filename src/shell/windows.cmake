@@ -7,6 +7,7 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/AppGlobals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BackgroundCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChangeLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CharacterChoiceDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CrashDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameOutputWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherFrame.cpp
@@ -32,6 +33,7 @@ qt_add_resources(tavrin_shell tavrin_pictures
     FILES
         ${CMAKE_CURRENT_LIST_DIR}/resources/default_background.jpg
         ${CMAKE_CURRENT_LIST_DIR}/resources/default_avatar.jpg
+        ${CMAKE_CURRENT_LIST_DIR}/resources/default_avatar_alex.jpg
 )
 
 # The program that drew those pictures; built so it keeps compiling, run by hand:

@@ -186,8 +186,10 @@ SkinRefreshOutcome RefreshSkin(const SkinRefreshContext& context) {
         }
     }
 
+    // The id goes with the name: it chooses the default head while no skin is cached.
     outcome.nameWrite =
-        SettingsFile(context.settingsFilePath).WriteSetting(kPlayerName, context.playerName);
+        SettingsFile(context.settingsFilePath)
+            .WriteSettings({{kPlayerName, context.playerName}, {kPlayerUuid, context.uuid}});
     return outcome;
 }
 

@@ -52,7 +52,7 @@ struct SkinRefreshContext {
     // The profile address at the session service; empty: SessionProfileUrl of the settings
     // file (its SessionServer host, or the default one).
     std::string profileUrl;
-    std::string settingsFilePath;  // the settings file (PlayerName is written there)
+    std::string settingsFilePath;  // the settings file (PlayerName, PlayerUuid are written there)
     std::string gameDirectory;
     SkinFetchOptions fetchOptions{};
     // Receives the drawn head (a kAvatarSize square PNG), on the refreshing thread; the
@@ -64,7 +64,7 @@ struct SkinRefreshContext {
 struct SkinRefreshOutcome {
     Result<std::string> skin = MakeError("not fetched");  // the fetched bytes or why none
     Result<void> cacheWrite = MakeError("not written");   // the cache file write
-    Result<void> nameWrite = MakeError("not written");    // the PlayerName setting
+    Result<void> nameWrite = MakeError("not written");    // PlayerName and PlayerUuid
 };
 
 // The skin refresh after a launch: fetch the skin, hand the drawn head to onAvatar (a
@@ -72,7 +72,8 @@ struct SkinRefreshOutcome {
 // to a temporary file and renamed, assets/ created when missing) and remember the player
 // name in the settings file. When no skin arrived, or the name is unsafe as a file name,
 // the cache is left as it was: a failed fetch never replaces the last good skin. The
-// name is remembered in any case. Runs on the caller's thread (a worker).
+// name (and its uuid, PlayerUuid) is remembered in any case. Runs on the caller's thread (a
+// worker).
 SkinRefreshOutcome RefreshSkin(const SkinRefreshContext& context);
 
 }  // namespace tavrin

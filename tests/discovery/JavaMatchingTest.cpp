@@ -123,6 +123,58 @@ INSTANTIATE_TEST_SUITE_P(
                  k17.javaPath}),
     [](const ::testing::TestParamInfo<MatchRow>& info) { return std::string(info.param.name); });
 
+// No runtime selected (an empty JavaPath): the choice among the found ones alone.
+struct AutomaticRow {
+    const char* name;
+    int required;  // javaVersion.majorVersion, 0 when absent
+    bool launchWrapper;
+    std::vector<JavaCandidate> found;
+    JavaChoiceKind kind;
+    std::string path;  // the chosen runtime; empty when refused
+};
+
+class AutomaticTable : public ::testing::TestWithParam<AutomaticRow> {};
+
+TEST_P(AutomaticTable, ChoosesAmongTheFoundOnes) {
+    const AutomaticRow& row = GetParam();
+    const JavaChoice choice =
+        ChooseJavaRuntimeAutomatically(row.required, row.launchWrapper, row.found);
+    EXPECT_EQ(static_cast<int>(choice.kind), static_cast<int>(row.kind));
+    EXPECT_EQ(choice.javaPath, row.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, AutomaticTable,
+    ::testing::Values(
+        AutomaticRow{
+            "NoVersion_Prefers8", 0, false, {k17, k7, k8, kSecond8}, K::Automatic, k8.javaPath},
+        AutomaticRow{
+            "NoVersion_No8_LowestAbove", 0, false, {k25, k7, k17}, K::Automatic, k17.javaPath},
+        AutomaticRow{
+            "NoVersion_OnlyOlder_Newest", 0, false, {kUnknown, k7}, K::Automatic, k7.javaPath},
+        AutomaticRow{"NoVersion_OnlyUnknown_FirstFound",
+                     0,
+                     false,
+                     {kUnknown},
+                     K::Automatic,
+                     kUnknown.javaPath},
+        AutomaticRow{"NoVersion_NothingFound_Refused", 0, false, {}, K::Refused, ""},
+        AutomaticRow{
+            "Needs17_Exact", 17, false, {k25, k8, k17, kSecond17}, K::Automatic, k17.javaPath},
+        AutomaticRow{"Needs17_LowestAbove", 17, false, {k25, k21, k8}, K::Automatic, k21.javaPath},
+        AutomaticRow{"Needs21_OnlyOlder_Refused", 21, false, {k8, k17, kUnknown}, K::Refused, ""},
+        AutomaticRow{"LaunchWrapper_Newest8", 0, true, {k17, k7, k8}, K::Automatic, k8.javaPath},
+        AutomaticRow{"LaunchWrapper_No8_LowestAboveMayNotRun",
+                     0,
+                     true,
+                     {k25, k17, k7},
+                     K::KeptMayNotRun,
+                     k17.javaPath},
+        AutomaticRow{"LaunchWrapper_OnlyOlder_Refused", 0, true, {k7}, K::Refused, ""}),
+    [](const ::testing::TestParamInfo<AutomaticRow>& info) {
+        return std::string(info.param.name);
+    });
+
 struct NoteRow {
     const char* name;
     JavaChoice choice;
@@ -166,6 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "no Java 8 was found; starting on the selected runtime at /opt/odd/bin/java, "
                 "whose version is unknown, where this version may not run",
                 "没有找到 Java 8，此版本在所选的 Java 上可能无法运行。"},
+        NoteRow{"Automatic",
+                {K::Automatic, "/opt/jdk17/bin/java", 0, 17, 17, false},
+                "using Java 17 at /opt/jdk17/bin/java (chosen automatically: the JavaPath "
+                "setting is empty)",
+                ""},
+        NoteRow{"AutomaticNoLegacyJava",
+                {K::KeptMayNotRun, "/opt/jdk17/bin/java", 8, 17, 17, true},
+                "no Java 8 was found; starting on Java 17 at /opt/jdk17/bin/java, where this "
+                "version may not run",
+                "没有找到 Java 8，此版本在 Java 17 上可能无法运行。"},
+        NoteRow{"NoJavaAtAll",
+                {K::Refused, "", 0, 0, 0, false},
+                "no Java runtime was found: install one or set JavaPath",
+                "没有找到可以启动游戏的 Java。请安装 Java，或在设置中选择 Java 的位置。"},
         NoteRow{"Refused",
                 {K::Refused, "", 21, 17, 0, false},
                 "this version needs Java 21 or newer; no such runtime was found",
@@ -200,13 +266,15 @@ class JavaSessionTest : public ::testing::Test {
 
 TEST_F(JavaSessionTest, SwitchesToTheBestFoundAndSaysSoInEitherLanguage) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaRuntimePick> english = session.Pick({17, false, m_selected8}, NoteLanguage::English);
+    const Result<JavaRuntimePick> english =
+        session.Pick({17, false, m_selected8}, NoteLanguage::English);
     ASSERT_TRUE(english.Ok()) << english.GetError().Describe();
     EXPECT_EQ(english.Value().javaPath, m_java17);
     EXPECT_EQ(english.Value().chosenMajor, 17);
     EXPECT_EQ(english.Value().note, "using Java 17 at " + m_java17 +
                                         " (the selected runtime is Java 8; this version needs 17)");
-    const Result<JavaRuntimePick> chinese = session.Pick({21, false, m_selected8}, NoteLanguage::Chinese);
+    const Result<JavaRuntimePick> chinese =
+        session.Pick({21, false, m_selected8}, NoteLanguage::Chinese);
     ASSERT_TRUE(chinese.Ok());
     EXPECT_EQ(chinese.Value().javaPath, m_java25);
     EXPECT_EQ(chinese.Value().note, "已改用 Java 25 启动：" + m_java25);
@@ -214,7 +282,8 @@ TEST_F(JavaSessionTest, SwitchesToTheBestFoundAndSaysSoInEitherLanguage) {
 
 TEST_F(JavaSessionTest, KeepsASelectedRuntimeThatFitsWithoutANote) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaRuntimePick> pick = session.Pick({17, false, m_selected17}, NoteLanguage::English);
+    const Result<JavaRuntimePick> pick =
+        session.Pick({17, false, m_selected17}, NoteLanguage::English);
     ASSERT_TRUE(pick.Ok());
     EXPECT_EQ(pick.Value().javaPath, m_selected17);
     EXPECT_EQ(static_cast<int>(pick.Value().kind), static_cast<int>(JavaChoiceKind::KeptSelected));
@@ -223,11 +292,13 @@ TEST_F(JavaSessionTest, KeepsASelectedRuntimeThatFitsWithoutANote) {
 
 TEST_F(JavaSessionTest, RefusesWithTheRequiredVersion) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaRuntimePick> english = session.Pick({26, false, m_selected17}, NoteLanguage::English);
+    const Result<JavaRuntimePick> english =
+        session.Pick({26, false, m_selected17}, NoteLanguage::English);
     ASSERT_FALSE(english.Ok());
     EXPECT_EQ(english.GetError().Describe(),
               "this version needs Java 26 or newer; no such runtime was found");
-    const Result<JavaRuntimePick> chinese = session.Pick({26, false, m_selected17}, NoteLanguage::Chinese);
+    const Result<JavaRuntimePick> chinese =
+        session.Pick({26, false, m_selected17}, NoteLanguage::Chinese);
     ASSERT_FALSE(chinese.Ok());
     EXPECT_EQ(chinese.GetError().Describe(),
               "此版本需要 Java 26 或更高版本，没有找到合适的 Java。");
@@ -235,13 +306,15 @@ TEST_F(JavaSessionTest, RefusesWithTheRequiredVersion) {
 
 TEST_F(JavaSessionTest, LaunchWrapperTakesJava8OrWarns) {
     JavaRuntimeSession session(m_places);
-    const Result<JavaRuntimePick> switched = session.Pick({0, true, m_selected17}, NoteLanguage::English);
+    const Result<JavaRuntimePick> switched =
+        session.Pick({0, true, m_selected17}, NoteLanguage::English);
     ASSERT_TRUE(switched.Ok());
     EXPECT_EQ(switched.Value().javaPath, m_java8);
 
     std::filesystem::remove_all(m_places.gameDirectory);  // no Java 8 left to find
     JavaRuntimeSession without8(m_places);
-    const Result<JavaRuntimePick> warned = without8.Pick({0, true, m_selected17}, NoteLanguage::Chinese);
+    const Result<JavaRuntimePick> warned =
+        without8.Pick({0, true, m_selected17}, NoteLanguage::Chinese);
     ASSERT_TRUE(warned.Ok());
     EXPECT_EQ(warned.Value().javaPath, m_selected17);
     EXPECT_EQ(static_cast<int>(warned.Value().kind),
@@ -270,6 +343,31 @@ TEST_F(JavaSessionTest, AChainThatAsksNothingStartsNothingToReadVersions) {
     EXPECT_EQ(CountLines(runs), 2);
     ASSERT_TRUE(session.Pick({21, false, m_temp / "odd/bin/java"}, NoteLanguage::English).Ok());
     EXPECT_EQ(CountLines(runs), 2);
+}
+
+TEST_F(JavaSessionTest, WithoutASelectedRuntimeChoosesAmongTheFoundOnes) {
+    JavaRuntimeSession session(m_places);
+    const Result<JavaRuntimePick> needs17 = session.Pick({17, false, ""}, NoteLanguage::Chinese);
+    ASSERT_TRUE(needs17.Ok()) << needs17.GetError().Describe();
+    EXPECT_EQ(needs17.Value().javaPath, m_java17);
+    EXPECT_EQ(static_cast<int>(needs17.Value().kind), static_cast<int>(JavaChoiceKind::Automatic));
+    EXPECT_TRUE(needs17.Value().note.empty()) << "the window stays quiet";
+    // A chain that asks for nothing gets the Java it was made for.
+    const Result<JavaRuntimePick> asksNothing = session.Pick({0, false, ""}, NoteLanguage::English);
+    ASSERT_TRUE(asksNothing.Ok());
+    EXPECT_EQ(asksNothing.Value().javaPath, m_java8);
+    EXPECT_EQ(
+        asksNothing.Value().note,
+        "using Java 8 at " + m_java8 + " (chosen automatically: the JavaPath setting is empty)");
+
+    // Nothing found anywhere: the refusal says so.
+    m_places.programDirectory = m_temp / "empty";
+    m_places.gameDirectory = m_temp / "empty/.minecraft";
+    JavaRuntimeSession nothing(m_places);
+    const Result<JavaRuntimePick> refused = nothing.Pick({0, false, ""}, NoteLanguage::Chinese);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.GetError().Describe(),
+              "没有找到可以启动游戏的 Java。请安装 Java，或在设置中选择 Java 的位置。");
 }
 
 TEST_F(JavaSessionTest, TheListIsKeptUntilSearchedAgain) {

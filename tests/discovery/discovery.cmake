@@ -6,5 +6,6 @@ tavrin_add_test(test_discovery
             ${CMAKE_CURRENT_LIST_DIR}/JavaVersionTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/JavaMatchingTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ListSubdirectoriesTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/StartVersionTest.cpp
     LIBS tavrin_discovery)
 target_include_directories(test_discovery PRIVATE ${CMAKE_SOURCE_DIR}/tests)

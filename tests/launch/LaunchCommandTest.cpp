@@ -72,7 +72,7 @@ class LaunchCommandTest : public ::testing::Test {
 };
 
 TEST_F(LaunchCommandTest, LaunchesTheDemoGameAndPrintsItsOutput) {
-    // Java from the settings beside the program; no Memory setting: the front end uses 1024.
+    // Java from the settings beside the program; no Memory setting: the default heap.
     WriteWholeFile(dir / "app/TavrinLauncherConfig.log",
                    "[JavaPath]\r\nJavaPath=" + std::string(TAVRIN_DEMO_JAVA) + "\r\n");
     RunResult run = Run({"--launch", "tavrin-demo", "--player", "Command Line"});
@@ -82,6 +82,19 @@ TEST_F(LaunchCommandTest, LaunchesTheDemoGameAndPrintsItsOutput) {
     EXPECT_NE(run.output.find("Tavrin demo game finished\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "app/.minecraft/$natives/libtavrindemo.so"));
     EXPECT_TRUE(fs::exists(dir / "app/.minecraft/Mireltlog.log"));
+}
+
+TEST_F(LaunchCommandTest, WithoutJavaAndHeapSettingsBothAreChosen) {
+    // No settings file at all; the machine's Java 17 beside the program, as a pack ships it.
+    fs::create_directory_symlink(fs::canonical(TAVRIN_DEMO_JAVA).parent_path().parent_path(),
+                                 dir / "app/jre");
+    RunResult run = Run({"--launch", "tavrin-modern", "--player", "Auto"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(" (chosen automatically: the JavaPath setting is empty)\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("player: Auto\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Tavrin demo game finished\n"), std::string::npos) << run.output;
 }
 
 TEST_F(LaunchCommandTest, LaunchesTheModernDemoThroughItsModuleAndClassifierNatives) {

@@ -14,6 +14,7 @@
 
 #include "LaunchCoreTestSupport.h"
 #include "common/JsonDocument.h"
+#include "launch/PrepareLaunch.h"
 #include "launch/SplitCommandLine.h"
 
 extern char** environ;
@@ -145,6 +146,37 @@ TEST_F(PrintCommand, JsonGivesTextAndItsArgumentsWithTheGivenPlayer) {
     EXPECT_EQ(expected[10], player);
 }
 
+// No Memory setting (a settings file without it, or none at all): the machine's default heap.
+TEST_F(PrintCommand, AnEmptyMemorySettingGivesTheDefaultHeap) {
+    const std::string heap = " -Xmx" + std::to_string(DefaultMaxMemoryMb()) + "m ";
+    for (const std::string settings : {std::string("[Jvm]\r\nJvm=-Xmn128m\r\n"), std::string()}) {
+        WriteSettings(settings);
+        const RunResult result = RunLauncher({"--print-command", "1.12.2", "--player", "Steve"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(heap), std::string::npos) << result.out;
+    }
+}
+
+TEST(DefaultHeap, AQuarterOfThePhysicalMemoryBetween1And4Gigabytes) {
+    constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
+    const std::pair<std::uint64_t, int> rows[] = {
+        {0, 1024},           // unknown
+        {2 * kGiB, 1024},    // a quarter would be 512
+        {4 * kGiB, 1024},    //
+        {6 * kGiB, 1536},    //
+        {8 * kGiB, 2048},    //
+        {15 * kGiB, 3840},   //
+        {16 * kGiB, 4096},   //
+        {128 * kGiB, 4096},  // never more
+    };
+    for (const auto& [bytes, megabytes] : rows) {
+        EXPECT_EQ(DefaultMaxMemoryMb(bytes), megabytes) << bytes;
+    }
+    const int here = DefaultMaxMemoryMb();
+    EXPECT_GE(here, 1024);
+    EXPECT_LE(here, 4096);
+}
+
 struct FailureCase {
     const char* name;
     std::string settings;
@@ -172,11 +204,6 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownVersion", kFullSettings, {"--print-command", "9.9"}, "unknown version \"9.9\""},
         FailureCase{
             "NoGameArguments", kFullSettings, {"--print-command", "empty"}, "no game arguments"},
-        FailureCase{"MissingMemorySetting",
-                    "[Jvm]\r\nJvm=-Xmn128m\r\n",
-                    {"--print-command", "1.12.2"},
-                    "Memory setting"},
-        FailureCase{"NoSettingsFile", "", {"--print-command", "1.12.2"}, "Memory setting"},
         FailureCase{
             "MissingVersionArgument", kFullSettings, {"--print-command"}, "missing VERSION"},
         FailureCase{"UnknownOption",

@@ -20,6 +20,7 @@
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsFile.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowEffects.h"
 #include "support/TestServer.h"
 
 namespace tavrin::test {
@@ -339,6 +340,111 @@ TEST(LaunchFromMainWindow, RunsAVersionOnARuntimeThatCanRunItOrSaysWhichItNeeds)
     const QString notice = CloseNoticeText(main);
     EXPECT_TRUE(notice.contains(QStringLiteral("此版本需要 Java 99 或更高版本")))
         << notice.toStdString();
+}
+
+// A player's first launch: a fresh program folder with the demo versions and a Java beside the
+// program, nothing set but the test's service addresses. Typing the account and choosing the
+// version is all it takes; Java and heap are chosen by themselves. The box's text is what is
+// played, and the version launched last is selected at the next start.
+TEST(LaunchFromMainWindow, AFreshFolderLaunchesWhatTheBoxShowsAndRemembersIt) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path java =
+        std::filesystem::canonical(TAVRIN_DEMO_JAVA).parent_path().parent_path();
+    std::filesystem::create_directory_symlink(java, install.ProgramDirectory() + "/jre");
+
+    TestTempDir serviceDir;
+    TestServer accounts(
+        {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
+    ASSERT_TRUE(accounts.Ok());
+    // The session service knows no skin for the player: 204, as many services answer.
+    TestServer sessions(
+        {.routes = {{std::string("/session/minecraft/profile/") + kSteveUuid, 204, "", ""}}});
+    ASSERT_TRUE(sessions.Ok());
+    const SettingsFile file(install.SettingsPath());
+    WriteSettings(file, {{"AuthServer", accounts.Url("")}, {"SessionServer", sessions.Url("")}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    auto main = std::make_unique<MainWindow>(install.Context());
+    QComboBox* versions = ShowReadyToLaunch(*main, install, 5);
+    ASSERT_EQ(versions->count(), 5);
+    // Selected at start: a version that no other inherits from, never a base.
+    EXPECT_TRUE(versions->currentText() == QStringLiteral("tavrin-demo") ||
+                versions->currentText() == QStringLiteral("tavrin-modern"))
+        << versions->currentText().toStdString();
+    bool finished = false;
+    QObject::connect(main.get(), &MainWindow::LaunchStepsFinished, main.get(),
+                     [&] { finished = true; });
+
+    versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-demo")));
+    main->OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_TRUE(main->findChildren<QMessageBox*>().isEmpty());
+    ASSERT_GT(install.Globals().Process().ProcessId(), 0);
+    const std::string log = install.GameDirectory() + "/Mireltlog.log";
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("Tavrin demo game finished") != std::string::npos; },
+        30000))
+        << ReadFile(log);
+    for (const char* expected :
+         {"player: Steve", "demo mode: showcase", "native library: loaded"}) {
+        EXPECT_NE(ReadFile(log).find(expected), std::string::npos) << expected;
+    }
+    EXPECT_EQ(file.ReadSetting("LastVersion"), "tavrin-demo");
+    EXPECT_EQ(file.ReadSetting("JavaPath"), "") << "the settings stay automatic";
+    EXPECT_EQ(file.ReadSetting("Memory"), "");
+
+    // No skin: the player's default head (this uuid's is Steve), not an empty square.
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return file.ReadSetting("PlayerUuid") == kSteveUuid;
+    }));
+    install.SettleWorkers();
+    const QImage head = main->findChild<QLabel*>(QStringLiteral("图片框EX1"))
+                            ->pixmap()
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(head.pixel(56, 56)), 255);
+    EXPECT_EQ(head, DecodePicture(DefaultHeadPicture(DefaultSkin::Steve))
+                        .scaled(112, 112, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32));
+
+    // Typed over the selection: the box shows tavrin-modern while tavrin-demo is selected.
+    // The game played, and its natives, are tavrin-modern's.
+    finished = false;
+    versions->setEditText(QStringLiteral("tavrin-modern"));
+    ASSERT_EQ(versions->itemText(versions->currentIndex()), QStringLiteral("tavrin-demo"));
+    main->OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_TRUE(main->findChildren<QMessageBox*>().isEmpty());
+    // The newest launch's lines stand above its header line, above the first launch's.
+    const auto newestLaunch = [&log] {
+        const std::string text = ReadFile(log);
+        return text.substr(0, text.find(std::string(20, '-')));
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] { return newestLaunch().find("Tavrin demo game finished") != std::string::npos; },
+        30000))
+        << ReadFile(log);
+    const std::string modern = newestLaunch();
+    EXPECT_NE(modern.find("demo mode: modern"), std::string::npos) << modern;
+    EXPECT_NE(modern.find("natives resource: natives-linux resource"), std::string::npos) << modern;
+    EXPECT_NE(modern.find("native library: loaded"), std::string::npos) << modern;
+    EXPECT_EQ(file.ReadSetting("LastVersion"), "tavrin-modern");
+
+    // The next start selects the version launched last.
+    main->OnCloseClicked();
+    main.reset();
+    MainWindow again(install.Context());
+    auto* againVersions = again.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return againVersions->count() == 5;
+    }));
+    EXPECT_EQ(againVersions->currentText(), QStringLiteral("tavrin-modern"));
+    install.Globals().Process().Kill();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shell/BackgroundCache.h"
 #include "shell/ChangeLog.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowEffects.h"
 
 namespace tavrin::test {
 namespace {
@@ -165,19 +166,41 @@ TEST(MainWindowStart, StartupWorkFinishesOnceAfterEveryStartWorkerHasDelivered) 
     EXPECT_EQ(finished, 1);
 }
 
-TEST(MainWindowStart, StoredPlayerWithoutCachedSkinShowsATransparentHead) {
-    Installation install;
-    ASSERT_TRUE(SettingsFile(install.SettingsPath()).WriteSetting("PlayerName", "Steve").Ok());
-    MainWindow main(install.Context());
-    install.SettleWorkers();
-    ASSERT_TRUE(WaitFor([&] {
-        install.SettleWorkers();
-        return Versions(main)->count() == 0 &&
-               !main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap().isNull();
-    }));
-    const QImage head = main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap().toImage();
-    EXPECT_EQ(head.size(), QSize(112, 112));
-    EXPECT_EQ(qAlpha(head.pixel(56, 56)), 0);
+// The head a window shows for a picture: scaled to the head's square as the window does.
+QImage AsHead(const QByteArray& picture) {
+    return DecodePicture(picture)
+        .scaled(112, 112, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// A stored player without a cached skin gets the head the game gives them: Steve or Alex by
+// the stored uuid (Steve when none is stored).
+TEST(MainWindowStart, StoredPlayerWithoutCachedSkinShowsTheirDefaultHead) {
+    struct Row {
+        const char* uuid;
+        DefaultSkin skin;
+    };
+    for (const Row& row :
+         {Row{"", DefaultSkin::Steve}, Row{"069a79f444e94726a5befca90e38aaf5", DefaultSkin::Steve},
+          Row{"853c80ef3c3749fdaa49938b674adae6", DefaultSkin::Alex}}) {
+        Installation install;
+        const SettingsFile file(install.SettingsPath());
+        ASSERT_TRUE(file.WriteSetting("PlayerName", "Steve").Ok());
+        ASSERT_TRUE(file.WriteSetting("PlayerUuid", row.uuid).Ok());
+        MainWindow main(install.Context());
+        ASSERT_TRUE(WaitFor([&] {
+            install.SettleWorkers();
+            return !main.findChild<QLabel*>(QStringLiteral("图片框EX1"))->pixmap().isNull();
+        }));
+        const QImage head = main.findChild<QLabel*>(QStringLiteral("图片框EX1"))
+                                ->pixmap()
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(head, AsHead(DefaultHeadPicture(row.skin))) << row.uuid;
+    }
+    // The two heads differ.
+    EXPECT_NE(AsHead(DefaultHeadPicture(DefaultSkin::Steve)),
+              AsHead(DefaultHeadPicture(DefaultSkin::Alex)));
 }
 
 TEST(MainWindowStart, MissingBackgroundImageLeavesTheFrameWithoutPicture) {
@@ -205,19 +228,17 @@ struct RefusalRow {
     const char* password;
     bool versionsInstalled;
     const char* versionText;  // nullptr: keep what the list shows
-    const char* javaPath;
-    const char* memory;
+    const char* missing;      // what the notice says under the general sentence
 };
 
 class LaunchRefusal : public testing::TestWithParam<RefusalRow> {};
 
-TEST_P(LaunchRefusal, ShowsTheErrorMessageAndStartsNothing) {
+// Java path and heap are not needed (both are chosen when empty); everything else is, and
+// the notice says which.
+TEST_P(LaunchRefusal, ShowsWhatIsMissingAndStartsNothing) {
     const RefusalRow& row = GetParam();
     Installation install({}, row.versionsInstalled ? std::vector<std::string>{"1.12.2"}
                                                    : std::vector<std::string>{});
-    const SettingsFile file(install.SettingsPath());
-    ASSERT_TRUE(file.WriteSetting("JavaPath", row.javaPath).Ok());
-    ASSERT_TRUE(file.WriteSetting("Memory", row.memory).Ok());
     MainWindow main(install.Context());
     ASSERT_TRUE(WaitFor([&] {
         install.SettleWorkers();
@@ -234,7 +255,8 @@ TEST_P(LaunchRefusal, ShowsTheErrorMessageAndStartsNothing) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->icon(), QMessageBox::Critical);
     EXPECT_EQ(boxes[0]->windowTitle(), QStringLiteral("提示"));
-    EXPECT_EQ(boxes[0]->text(), QStringLiteral("请您先检查您的启动信息是否完整!"));
+    EXPECT_EQ(boxes[0]->text(),
+              QStringLiteral("请您先检查您的启动信息是否完整!\n") + QString::fromUtf8(row.missing));
     EXPECT_EQ(boxes[0]->standardButtons(), QMessageBox::Ok);
     EXPECT_FALSE(main.LaunchRunning());
     EXPECT_EQ(main.FrameTitle(), QStringLiteral("Tavrin Launcher 1.9.1"));
@@ -245,12 +267,15 @@ TEST_P(LaunchRefusal, ShowsTheErrorMessageAndStartsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     MissingInputs, LaunchRefusal,
     testing::Values(
-        RefusalRow{"NoEMail", "", "pw", true, nullptr, "/usr/bin/java", "1024"},
-        RefusalRow{"NoPassword", "a@b.c", "", true, nullptr, "/usr/bin/java", "1024"},
-        RefusalRow{"VersionTextCleared", "a@b.c", "pw", true, "", "/usr/bin/java", "1024"},
-        RefusalRow{"NoJavaPath", "a@b.c", "pw", true, nullptr, "", "1024"},
-        RefusalRow{"SettingsNeverSavedNoMemory", "a@b.c", "pw", true, nullptr, "/usr/bin/java", ""},
-        RefusalRow{"NoVersionsInstalled", "a@b.c", "pw", false, nullptr, "/usr/bin/java", "1024"}),
+        RefusalRow{"NoAccount", "", "", true, nullptr, "请填写邮箱和密码。"},
+        RefusalRow{"NoEMail", "", "pw", true, nullptr, "请填写邮箱。"},
+        RefusalRow{"NoPassword", "a@b.c", "", true, nullptr, "请填写密码。"},
+        RefusalRow{"VersionTextCleared", "a@b.c", "pw", true, "", "请选择要启动的版本。"},
+        RefusalRow{"TypedVersionNotInstalled", "a@b.c", "pw", true, "1.12", "没有找到版本“1.12”。"},
+        RefusalRow{"TypedPathOutOfVersions", "a@b.c", "pw", true, "../1.12.2",
+                   "没有找到版本“../1.12.2”。"},
+        RefusalRow{"NoVersionsInstalled", "a@b.c", "pw", false, nullptr,
+                   "没有找到可以启动的版本。"}),
     [](const testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
 TEST(MainWindowClose, SavesEverythingThenEndsTheProgram) {

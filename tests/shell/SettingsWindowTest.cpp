@@ -11,7 +11,7 @@
 
 #include "ShellTestSupport.h"
 #include "discovery/LauncherUtilities.h"
-#include "platform/SystemInfo.h"
+#include "launch/PrepareLaunch.h"
 #include "settings/SettingsFile.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsWindow.h"
@@ -53,7 +53,9 @@ TEST(SettingsWindowRules, SavedValuesReachRecordAndFileAndComeBackOnReopening) {
     MainWindow main(install.Context());
     SettingsWindow* settings = OpenSettings(install, main);
     ASSERT_NE(settings, nullptr);
-    ASSERT_EQ(JavaList(*settings)->count(), 2);
+    // The automatic choice first, then the two runtimes found.
+    ASSERT_EQ(JavaList(*settings)->count(), 3);
+    EXPECT_EQ(JavaList(*settings)->itemText(0), QStringLiteral("自动选择（推荐）"));
     JavaList(*settings)->setCurrentIndex(1);
     // The version is shown in front of the path; the bare path is what is saved.
     std::string javaPath = install.JavaFolder() + "/jdk-17/bin/java";
@@ -88,7 +90,7 @@ TEST(SettingsWindowRules, SavedValuesReachRecordAndFileAndComeBackOnReopening) {
 
     SettingsWindow* again = OpenSettings(install, main);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(JavaList(*again)->count(), 2);  // each runtime once, not twice
+    EXPECT_EQ(JavaList(*again)->count(), 3);  // each runtime once, not twice
     EXPECT_EQ(JavaList(*again)->currentIndex(), 1);
     EXPECT_EQ(Box(*again, "编辑框_Jvm")->text(), QStringLiteral("-XX:+UseG1GC"));
     EXPECT_EQ(Box(*again, "编辑框_内存")->text(), QStringLiteral("4096"));
@@ -104,8 +106,12 @@ TEST(SettingsWindowRules, FreshFileGetsTheDefaultsButNeverThePlaceholder) {
     SettingsWindow* settings = OpenSettings(install, main);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(Box(*settings, "编辑框_Jvm")->text(), QStringLiteral("按需填写"));
-    EXPECT_EQ(Box(*settings, "编辑框_内存")->text(),
-              IsSystem64Bit() ? QStringLiteral("2048") : QStringLiteral("1024"));
+    // Java and heap are automatic: the heap box shows the machine's default greyed, empty.
+    EXPECT_EQ(JavaList(*settings)->currentIndex(), 0);
+    EXPECT_EQ(JavaList(*settings)->currentText(), QStringLiteral("自动选择（推荐）"));
+    EXPECT_TRUE(Box(*settings, "编辑框_内存")->text().isEmpty());
+    EXPECT_EQ(Box(*settings, "编辑框_内存")->placeholderText(),
+              QString::number(DefaultMaxMemoryMb()));
     EXPECT_TRUE(Box(*settings, "编辑框_标题")->text().isEmpty());
     settings->SaveAndCloseSettings();
 
@@ -124,8 +130,8 @@ TEST(SettingsWindowRules, FreshFileGetsTheDefaultsButNeverThePlaceholder) {
     }
     const SettingsFile file(install.SettingsPath());
     EXPECT_EQ(file.ReadSetting("Jvm"), "");
-    EXPECT_EQ(file.ReadSetting("Memory"), IsSystem64Bit() ? "2048" : "1024");
-    EXPECT_EQ(file.ReadSetting("JavaPath"), install.JavaFolder() + "/jdk-17/bin/java");
+    EXPECT_EQ(file.ReadSetting("Memory"), "");
+    EXPECT_EQ(file.ReadSetting("JavaPath"), "");
 }
 
 struct EmptiedBoxRow {
@@ -177,7 +183,8 @@ TEST(SettingsWindowRules, ShowsEachVersionInFrontOfItsPathAndSavesTheBarePath) {
         shown << JavaList(*settings)->itemText(i);
     }
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{QString::fromStdString(unknown), Shown(jdk)}));
+    EXPECT_EQ(shown, (QStringList{QString::fromStdString(unknown), Shown(jdk),
+                                  QStringLiteral("自动选择（推荐）")}));
 
     const int labelled = JavaList(*settings)->findText(Shown(jdk));
     ASSERT_GE(labelled, 0);
@@ -190,7 +197,8 @@ TEST(SettingsWindowRules, ShowsEachVersionInFrontOfItsPathAndSavesTheBarePath) {
 
     SettingsWindow* again = OpenSettings(install, main);
     ASSERT_NE(again, nullptr);
-    const int other = 1 - labelled;
+    const int other = JavaList(*again)->findText(QString::fromStdString(unknown));
+    ASSERT_GE(other, 0);
     JavaList(*again)->setCurrentIndex(other);
     again->SaveAndCloseSettings();
     install.SettleWorkers();
@@ -202,7 +210,8 @@ TEST(SettingsWindowRules, NoJavaFoundSaysSoAndSavesAnEmptyJavaPath) {
     MainWindow main(install.Context());
     SettingsWindow* settings = OpenSettings(install, main);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(JavaList(*settings)->count(), 0);
+    // The automatic entry says that nothing was found; it stores an empty JavaPath.
+    EXPECT_EQ(JavaList(*settings)->count(), 1);
     EXPECT_EQ(JavaList(*settings)->currentText(), QStringLiteral("没有找到您的Java。"));
     settings->SaveAndCloseSettings();
     EXPECT_EQ(SettingsFile(install.SettingsPath()).ReadSetting("JavaPath"), "");
@@ -214,16 +223,16 @@ TEST(SettingsWindowBrowse, PickedJavaIsAddedAndSelectedAndACancelChangesNothing)
     MainWindow main(install.Context());
     SettingsWindow* settings = OpenSettings(install, main);
     ASSERT_NE(settings, nullptr);
-    ASSERT_EQ(JavaList(*settings)->count(), 2);
+    ASSERT_EQ(JavaList(*settings)->count(), 3);
 
     install.nextChosenFile.clear();  // the player cancels
     settings->OnBrowseJavaClicked();
-    EXPECT_EQ(JavaList(*settings)->count(), 2);
+    EXPECT_EQ(JavaList(*settings)->count(), 3);
     EXPECT_EQ(JavaList(*settings)->currentIndex(), 0);
 
     install.nextChosenFile = QStringLiteral("/opt/java 21/bin/java");
     settings->OnBrowseJavaClicked();
-    EXPECT_EQ(JavaList(*settings)->count(), 3);
+    EXPECT_EQ(JavaList(*settings)->count(), 4);
     EXPECT_EQ(JavaList(*settings)->currentText(), QStringLiteral("/opt/java 21/bin/java"));
     ASSERT_EQ(install.dialogs.size(), 2u);
     EXPECT_EQ(install.dialogs[1].title, QStringLiteral("选择您的javaw.exe"));
@@ -233,7 +242,17 @@ TEST(SettingsWindowBrowse, PickedJavaIsAddedAndSelectedAndACancelChangesNothing)
     settings->SaveAndCloseSettings();
     const SettingsFile file(install.SettingsPath());
     EXPECT_EQ(file.ReadSetting("JavaPath"), "/opt/java 21/bin/java");
-    EXPECT_EQ(file.ReadSetting("JavaSelect"), "2");
+    EXPECT_EQ(file.ReadSetting("JavaSelect"), "3");
+    // The search does not find it; the next opening still shows it selected, so saving
+    // again keeps it.
+    ASSERT_TRUE(WaitFor([&] { return main.OpenSettingsWindow() == nullptr; }));
+    install.nextChosenFile.clear();
+    SettingsWindow* again = OpenSettings(install, main);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(JavaList(*again)->currentText(), QStringLiteral("/opt/java 21/bin/java"));
+    again->SaveAndCloseSettings();
+    install.SettleWorkers();
+    EXPECT_EQ(file.ReadSetting("JavaPath"), "/opt/java 21/bin/java");
 }
 
 TEST(SettingsWindowBrowse, PickedBackgroundFillsTheBoxAndWarnsAtOnce) {

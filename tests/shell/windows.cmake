@@ -72,3 +72,17 @@ add_test(NAME test_shell_accounts
     COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
             ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh $<TARGET_FILE:test_shell_accounts>)
 set_tests_properties(test_shell_accounts PROPERTIES TIMEOUT 300 LABELS "gui;e2e")
+
+# Every notice and dialog of both windows can be read: the contrast of each text they draw,
+# measured in a grab of the dialog on a private X server.
+add_executable(test_shell_contrast
+    ${CMAKE_CURRENT_LIST_DIR}/ShellTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogContrastTest.cpp)
+target_link_libraries(test_shell_contrast PRIVATE
+    tavrin_shell tavrin_test_support GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_shell_contrast PRIVATE
+    TAVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_test(NAME test_shell_contrast
+    COMMAND env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus
+            ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh $<TARGET_FILE:test_shell_contrast>)
+set_tests_properties(test_shell_contrast PROPERTIES TIMEOUT 300 LABELS "gui")

@@ -219,7 +219,9 @@ TEST_P(SkinFetchFails, KeepsTheLastGoodSkin) {
     EXPECT_FALSE(outcome.skin.Ok());
     EXPECT_FALSE(outcome.cacheWrite.Ok());
     EXPECT_EQ(ReadFile(CacheFile("Steve")), "last good skin");
-    EXPECT_EQ(RememberedName(), "Steve");  // remembered even so
+    EXPECT_EQ(RememberedName(), "Steve");  // remembered even so, with the uuid
+    EXPECT_EQ(SettingsFile((m_game.Path() / kSettingsFileName).string()).ReadSetting("PlayerUuid"),
+              kUuid);
     ASSERT_EQ(m_avatars.size(), 1u);
     EXPECT_EQ(m_avatars[0], DrawHeadAvatar("", kAvatarSize));  // the transparent head
 }

@@ -1,6 +1,7 @@
 #include "platform/SystemInfo.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <string_view>
 
@@ -27,6 +28,15 @@ std::string OperatingSystemVersion() {
         return {};
     }
     return names.release;
+}
+
+std::uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 }  // namespace tavrin
