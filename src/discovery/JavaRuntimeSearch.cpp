@@ -159,14 +159,26 @@ void SearchPath(Collector& found, const JavaSearchPlaces& places) {
     }
 }
 
+// One registered home, so that FindJavaRuntimes' rules apply to each registration alike.
+class RegisteredHome : public JavaRegistry {
+  public:
+    explicit RegisteredHome(const std::string& home) : m_home(home) {}
+    std::string CurrentJavaHome() const override { return m_home; }
+
+  private:
+    const std::string& m_home;
+};
+
 void SearchRegisteredSiblings(Collector& found, const JavaSearchPlaces& places) {
     if (places.registry == nullptr) {
         return;
     }
-    JavaRuntimeList siblings;
-    (void)FindJavaRuntimes(siblings, *places.registry, places.conventions);
-    for (JavaRuntime& runtime : siblings) {
-        found.Add(std::move(runtime));
+    for (const std::string& home : places.registry->RegisteredJavaHomes()) {
+        JavaRuntimeList siblings;
+        (void)FindJavaRuntimes(siblings, RegisteredHome(home), places.conventions);
+        for (JavaRuntime& runtime : siblings) {
+            found.Add(std::move(runtime));
+        }
     }
 }
 
