@@ -1,7 +1,8 @@
 #include "platform/SecretStore.h"
 
-#include <wincred.h>
 #include <windows.h>
+// wincred.h needs the types of windows.h.
+#include <wincred.h>
 
 #include <memory>
 #include <mutex>
@@ -63,7 +64,7 @@ std::wstring TargetName(std::string_view service, std::string_view account) {
             target += c;
         }
     }
-    return windows::Utf8ToWide(target);
+    return windows::Widen(target);
 }
 
 struct CredentialDeleter {
@@ -77,7 +78,7 @@ struct CredentialDeleter {
 };
 
 Error StoreError(const char* what, DWORD code) {
-    return MakeError(what, windows::SystemErrorText(code));
+    return MakeError(what, "Windows error " + std::to_string(code));
 }
 
 }  // namespace
@@ -94,8 +95,8 @@ Result<void> SecretStore::Store(std::string_view service, std::string_view accou
                              std::to_string(CRED_MAX_CREDENTIAL_BLOB_SIZE) + " bytes");
     }
     std::wstring target = TargetName(service, account);
-    std::wstring userName = windows::Utf8ToWide(account);
-    std::wstring comment = windows::Utf8ToWide(label);
+    std::wstring userName = windows::Widen(account);
+    std::wstring comment = windows::Widen(label);
     // The secret is kept as its UTF-8 bytes, exactly as given.
     std::string blob(secret);
     CREDENTIALW credential{};
