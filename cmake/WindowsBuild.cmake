@@ -44,5 +44,7 @@ add_library(tavrin_common
 target_include_directories(tavrin_common PUBLIC ${_src})
 target_link_libraries(tavrin_common PUBLIC Threads::Threads)
 
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsServices.cmake)
+
 enable_testing()
 add_subdirectory(tests/windows)

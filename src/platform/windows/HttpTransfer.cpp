@@ -302,6 +302,23 @@ std::string ResolveReference(const std::string& base, const std::string& referen
     return origin + path.substr(0, path.rfind('/') + 1) + reference;
 }
 
+std::string Base64(std::string_view bytes) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        group |= left > 1 ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0;
+        group |= left > 2 ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+        text += kAlphabet[(group >> 18) & 63];
+        text += kAlphabet[(group >> 12) & 63];
+        text += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+        text += left > 2 ? kAlphabet[group & 63] : '=';
+    }
+    return text;
+}
+
 bool IsRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -411,6 +428,18 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
             if (!w.setCredentials(h, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
                                   user.c_str(), password.c_str(), nullptr)) {
                 return fail(TransferFailure::Credentials);
+            }
+            // WinHTTP answers the proxy's challenge with them; a forwarded plain request also
+            // carries them from the start, as it does over libcurl. (A tunnel's CONNECT is
+            // WinHTTP's own and waits for the challenge.)
+            if (!target.secure) {
+                const std::wstring line =
+                    windows::Widen("Proxy-Authorization: Basic " +
+                                   Base64(plan.proxyUserName + ":" + plan.proxyPassword) + "\r\n");
+                if (!w.addRequestHeaders(h, line.c_str(), static_cast<DWORD>(line.size()),
+                                         WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+                    return fail(TransferFailure::Credentials);
+                }
             }
         }
         // Cookies travel only as the caller's header line; WinHTTP neither keeps nor adds any.
