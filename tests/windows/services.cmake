@@ -8,11 +8,14 @@ tavrin_add_windows_test(test_platform_secret
 
 # Registers runtimes with `reg add`, once under the real JavaSoft key: no other test may
 # register Java there at the same time.
+tavrin_add_windows_test(test_platform_java_registry
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/JavaSoftRegistryTest.cpp LIBS tavrin_platform)
+set_tests_properties(test_platform_java_registry PROPERTIES RESOURCE_LOCK javasoft_registry)
 if(TARGET tavrin_discovery)
-    tavrin_add_windows_test(test_platform_java_registry
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/JavaSoftRegistryTest.cpp
+    tavrin_add_windows_test(test_discovery_java_registry
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/JavaRegistryDiscoveryTest.cpp
         LIBS tavrin_discovery tavrin_platform)
-    set_tests_properties(test_platform_java_registry PROPERTIES RESOURCE_LOCK javasoft_registry)
+    set_tests_properties(test_discovery_java_registry PROPERTIES RESOURCE_LOCK javasoft_registry)
 endif()
 
 # Both HTTP clients over WinHTTP against the Python servers, which the wrapper runs on the
