@@ -412,13 +412,15 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         if (!SetTimeouts(w, h, plan, clock)) {
             return fail(TransferFailure::Timeouts);
         }
-        // Basic authentication only with both parts.
+        // Basic authentication only with both parts, sent from the first request on (as
+        // libcurl sends it), never to another host a redirect leads to.
         if (!plan.serverUserName.empty() && !plan.serverPassword.empty() &&
             target.host == firstHost && target.port == firstPort) {
-            const std::wstring user = windows::Widen(plan.serverUserName);
-            const std::wstring password = windows::Widen(plan.serverPassword);
-            if (!w.setCredentials(h, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
-                                  user.c_str(), password.c_str(), nullptr)) {
+            const std::wstring line =
+                windows::Widen("Authorization: Basic " +
+                               Base64(plan.serverUserName + ":" + plan.serverPassword) + "\r\n");
+            if (!w.addRequestHeaders(h, line.c_str(), static_cast<DWORD>(line.size()),
+                                     WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
                 return fail(TransferFailure::Credentials);
             }
         }
