@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{
             "BodyStallsAfterHeaders",
             [] { return HttpRequest{.url = PlainUrl("/test/stall-body"), .timeoutSeconds = 1}; },
-            kHttpErrorRead},
+            kHttpErrorRead, true},
         FailureRow{"BodyBreaksOff", [] { return HttpRequest{.url = PlainUrl("/test/truncated")}; },
                    kHttpErrorRead},
         FailureRow{
