@@ -461,7 +461,8 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         void* bodyData = withBody && bodySize > 0 ? const_cast<char*>(plan.body.data())
                                                   : WINHTTP_NO_REQUEST_DATA;
         if (!w.sendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, bodyData, bodySize, bodySize, 0)) {
-            return fail(clock.Expired() ? TransferFailure::Connect : SendFailure(GetLastError()));
+            const DWORD code = GetLastError();
+            return fail(clock.Expired() ? TransferFailure::Connect : SendFailure(code));
         }
         if (!SetTimeouts(w, h, plan, clock) || !w.receiveResponse(h, nullptr)) {
             const DWORD code = GetLastError();
