@@ -1,14 +1,8 @@
 # The Windows platform pieces that reach the system's services, included from
-# WindowsBuild.cmake once tavrin_common (and tavrin_platform) exist: the registry's Java
-# runtimes, the Credential Manager and WinHTTP. advapi32 and winhttp.dll are loaded on first
+# WindowsBuild.cmake once tavrin_platform exists: the registry's Java runtimes, the Credential
+# Manager and WinHTTP. advapi32 and winhttp.dll are loaded on first
 # use (platform/SystemLibrary), never linked, so the commands that need none of them start
 # without them.
-if(NOT TARGET tavrin_platform)
-    # The least of the platform layer these pieces stand on, until the whole layer is built.
-    add_library(tavrin_platform ${_src}/platform/Conventions.cpp ${_win}/SystemLibrary.cpp)
-    target_include_directories(tavrin_platform PUBLIC ${_src})
-    target_link_libraries(tavrin_platform PUBLIC tavrin_common Threads::Threads)
-endif()
 target_sources(tavrin_platform PRIVATE ${_win}/JavaRegistration.cpp)
 
 add_library(tavrin_platform_secret ${_win}/SecretStore.cpp)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace tavrin::test {
 
@@ -45,12 +46,16 @@ inline void MakeRuntime(const fs::path& home, const std::string& release) {
 
 class JavaSoftFixture : public testing::Test {
   protected:
+    // `javaFolder` holds the 64-bit runtimes, beside "Java (x86)".
+    explicit JavaSoftFixture(std::wstring javaFolder = L"Java 玩家")
+        : m_javaFolder(std::move(javaFolder)) {}
+
     void SetUp() override {
         wchar_t temp[MAX_PATH + 1] = {};
         ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
         const std::wstring unique = std::to_wstring(GetCurrentProcessId());
         m_base = fs::path(temp) / (L"tavrin-java-" + unique);
-        m_java = m_base / L"Java 玩家";
+        m_java = m_base / m_javaFolder;
         m_x86 = m_base / L"Java (x86)";
         MakeRuntime(m_java / "jre1.8.0_191", "JAVA_VERSION=\"1.8.0_191\"\nOS_ARCH=\"amd64\"\n");
         MakeRuntime(m_java / "jdk-17.0.2", "JAVA_VERSION=\"17.0.2\"\nOS_ARCH=\"amd64\"\n");
@@ -70,6 +75,7 @@ class JavaSoftFixture : public testing::Test {
 
     std::string Root() const { return Utf8(fs::path(m_root)); }
 
+    std::wstring m_javaFolder;
     fs::path m_base;
     fs::path m_java;
     fs::path m_x86;

@@ -17,7 +17,6 @@ fi
 export WINEPREFIX="$state/prefix"
 export WINEDEBUG="${TAVRIN_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$state/locale"
-export LANG=zh_CN.UTF-8
 unset LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE
-exec wine "$@"
+# (Set for Wine only: this shell itself has no such locale.)
+exec env LOCPATH="$state/locale" LANG=zh_CN.UTF-8 wine "$@"

@@ -88,7 +88,7 @@ bool Crack(const WinHttpLibrary& w, std::string_view url, CrackedUrl& cracked) {
     if (url.empty() || url.find('\0') != std::string_view::npos) {
         return false;
     }
-    const std::wstring wide = windows::Widen(url);
+    const std::wstring wide = windows::Utf8ToWide(url);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
     parts.dwSchemeLength = static_cast<DWORD>(-1);
@@ -268,7 +268,7 @@ std::string RawHeaderBlock(const WinHttpLibrary& w, HINTERNET request, bool& ok)
     block.resize(bytes / sizeof(wchar_t));
     ok = true;
     // Header bytes are Latin-1 as WinHTTP widened them; what is not ASCII travels as UTF-8.
-    return windows::Narrow(block);
+    return windows::WideToUtf8(block);
 }
 
 // `reference` (a Location value) resolved against the absolute URL `base`.
@@ -352,11 +352,11 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
     // every host, 127.0.0.1 too. Without one, the system's proxy settings decide: the automatic
     // kind (Windows 8.1 and later) follows the user's settings and scripts, the older default
     // kind the machine's WinHTTP settings.
-    const std::wstring agent = windows::Widen(plan.userAgent);
+    const std::wstring agent = windows::Utf8ToWide(plan.userAgent);
     const wchar_t* agentText = agent.empty() ? nullptr : agent.c_str();
     InternetHandle session;
     if (!plan.proxy.empty()) {
-        const std::wstring proxy = windows::Widen(plan.proxy);
+        const std::wstring proxy = windows::Utf8ToWide(plan.proxy);
         session.reset(w.open(agentText, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
                              WINHTTP_NO_PROXY_BYPASS, 0));
     } else {
@@ -379,7 +379,7 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         block += line;
         block += "\r\n";
     }
-    const std::wstring wideBlock = windows::Widen(block);
+    const std::wstring wideBlock = windows::Utf8ToWide(block);
     if (plan.body.size() > std::numeric_limits<DWORD>::max()) {
         return fail(TransferFailure::Send);
     }
@@ -401,7 +401,7 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         if (!connection) {
             return fail(TransferFailure::Connect);
         }
-        const std::wstring verb = windows::Widen(VerbName(method));
+        const std::wstring verb = windows::Utf8ToWide(VerbName(method));
         request.reset(w.openRequest(connection.get(), verb.c_str(), target.pathAndQuery.c_str(),
                                     nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                     target.secure ? WINHTTP_FLAG_SECURE : 0));
@@ -417,7 +417,7 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         if (!plan.serverUserName.empty() && !plan.serverPassword.empty() &&
             target.host == firstHost && target.port == firstPort) {
             const std::wstring line =
-                windows::Widen("Authorization: Basic " +
+                windows::Utf8ToWide("Authorization: Basic " +
                                Base64(plan.serverUserName + ":" + plan.serverPassword) + "\r\n");
             if (!w.addRequestHeaders(h, line.c_str(), static_cast<DWORD>(line.size()),
                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
@@ -425,8 +425,8 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
             }
         }
         if (!plan.proxy.empty() && !plan.proxyUserName.empty() && !plan.proxyPassword.empty()) {
-            const std::wstring user = windows::Widen(plan.proxyUserName);
-            const std::wstring password = windows::Widen(plan.proxyPassword);
+            const std::wstring user = windows::Utf8ToWide(plan.proxyUserName);
+            const std::wstring password = windows::Utf8ToWide(plan.proxyPassword);
             if (!w.setCredentials(h, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
                                   user.c_str(), password.c_str(), nullptr)) {
                 return fail(TransferFailure::Credentials);
@@ -436,7 +436,7 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
             // WinHTTP's own and waits for the challenge.)
             if (!target.secure) {
                 const std::wstring line =
-                    windows::Widen("Proxy-Authorization: Basic " +
+                    windows::Utf8ToWide("Proxy-Authorization: Basic " +
                                    Base64(plan.proxyUserName + ":" + plan.proxyPassword) + "\r\n");
                 if (!w.addRequestHeaders(h, line.c_str(), static_cast<DWORD>(line.size()),
                                          WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {

@@ -48,13 +48,13 @@ using KeyHandle = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 std::string ReadRegistryText(const RegistryLibrary& registry, const std::string& key,
                              const std::string& name, REGSAM view) {
     HKEY raw = nullptr;
-    const std::wstring wideKey = windows::Widen(key);
+    const std::wstring wideKey = windows::Utf8ToWide(key);
     if (registry.openKey(HKEY_LOCAL_MACHINE, wideKey.c_str(), 0, KEY_QUERY_VALUE | view, &raw) !=
         ERROR_SUCCESS) {
         return {};
     }
     KeyHandle opened(raw);
-    const std::wstring wideName = windows::Widen(name);
+    const std::wstring wideName = windows::Utf8ToWide(name);
     // The value may change between the size query and the read; a few rounds settle it.
     for (int round = 0; round < 4; ++round) {
         DWORD type = 0;
@@ -81,7 +81,7 @@ std::string ReadRegistryText(const RegistryLibrary& registry, const std::string&
         if (end != std::wstring::npos) {
             data.resize(end);
         }
-        return windows::Narrow(data);
+        return windows::WideToUtf8(data);
     }
     return {};
 }

@@ -64,7 +64,7 @@ std::wstring TargetName(std::string_view service, std::string_view account) {
             target += c;
         }
     }
-    return windows::Widen(target);
+    return windows::Utf8ToWide(target);
 }
 
 struct CredentialDeleter {
@@ -78,7 +78,7 @@ struct CredentialDeleter {
 };
 
 Error StoreError(const char* what, DWORD code) {
-    return MakeError(what, "Windows error " + std::to_string(code));
+    return MakeError(what, windows::SystemErrorText(code));
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ Result<void> SecretStore::Store(std::string_view service, std::string_view accou
                              std::to_string(CRED_MAX_CREDENTIAL_BLOB_SIZE) + " bytes");
     }
     std::wstring target = TargetName(service, account);
-    std::wstring userName = windows::Widen(account);
-    std::wstring comment = windows::Widen(label);
+    std::wstring userName = windows::Utf8ToWide(account);
+    std::wstring comment = windows::Utf8ToWide(label);
     // The secret is kept as its UTF-8 bytes, exactly as given.
     std::string blob(secret);
     CREDENTIALW credential{};

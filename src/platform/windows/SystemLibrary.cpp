@@ -1,20 +1,19 @@
 #include "platform/SystemLibrary.h"
 
-#include <windows.h>
-
+#include "platform/windows/UniqueHandle.h"
 #include "platform/windows/WideText.h"
+
+#include <windows.h>
 
 namespace tavrin {
 
 Result<SystemLibrary> SystemLibrary::Load(const std::string& fileName) {
-    // Only the system's own folder: a DLL of the same name in the current directory or beside
-    // the program is never taken for the system's.
-    HMODULE library =
-        LoadLibraryExW(windows::Widen(fileName).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Only the system's own folder: a DLL of the same name in the current directory or
+    // beside the program is never taken for the system's.
+    HMODULE library = LoadLibraryExW(windows::Utf8ToWide(fileName).c_str(), nullptr,
+                                     LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library == nullptr) {
-        return MakeError("cannot load the system library " + fileName + " (Windows error " +
-                             std::to_string(GetLastError()) + ")",
-                         fileName);
+        return windows::LastError("cannot load the system library " + fileName, fileName);
     }
     return SystemLibrary(library, fileName);
 }

@@ -4,26 +4,45 @@
 
 namespace tavrin::windows {
 
-std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty()) {
+std::wstring Utf8ToWide(std::string_view text) {
+    if (text.empty()) {
         return {};
     }
-    int size = static_cast<int>(utf8.size());
-    int needed = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    int size = static_cast<int>(text.size());
+    int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), needed);
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), needed);
     return wide;
 }
 
-std::string Narrow(std::wstring_view utf16) {
-    if (utf16.empty()) {
+std::string WideToUtf8(std::wstring_view text) {
+    if (text.empty()) {
         return {};
     }
-    int size = static_cast<int>(utf16.size());
-    int needed = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    int size = static_cast<int>(text.size());
+    int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, narrow.data(), needed, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), needed, nullptr, nullptr);
     return narrow;
+}
+
+std::string SystemErrorText(unsigned long code) {
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
+    if (text != nullptr) {
+        LocalFree(text);
+    }
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) {
+        wide.pop_back();
+    }
+    std::string result = "Windows error " + std::to_string(code);
+    if (!wide.empty()) {
+        result += ": " + WideToUtf8(wide);
+    }
+    return result;
 }
 
 std::string CodePageToUtf8(std::string_view bytes, unsigned codePage) {
@@ -37,7 +56,7 @@ std::string CodePageToUtf8(std::string_view bytes, unsigned codePage) {
     }
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
     MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), needed);
-    return Narrow(wide);
+    return WideToUtf8(wide);
 }
 
 }  // namespace tavrin::windows
