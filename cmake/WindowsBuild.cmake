@@ -61,6 +61,7 @@ add_library(tavrin_platform
     ${_win}/WriteAll.cpp
     ${_win}/FileCalls.cpp
     ${_win}/LocalTime.cpp
+    ${_win}/SystemText.cpp
     ${_win}/LoadableModule.cpp
     ${_win}/SystemLibrary.cpp
     ${_win}/ProcessLookup.cpp

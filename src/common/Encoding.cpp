@@ -129,6 +129,17 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t position) {
     return {codePoint, length, true};
 }
 
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        Utf8Char ch = DecodeUtf8(text, position);
+        if (!ch.valid) {
+            return false;
+        }
+        position += ch.length;
+    }
+    return true;
+}
+
 void AppendUtf8(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));

@@ -1,5 +1,7 @@
 #include "discovery/JavaRuntimeSearch.h"
 
+#include "platform/FileCalls.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 
 bool IsRegularFile(const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(fs::path(path), error);  // follows links
+    return fs::is_regular_file(FilesystemPath(path), error);  // follows links
 }
 
 bool IsAbsolute(const std::string& path, const PlatformConventions& conventions) {

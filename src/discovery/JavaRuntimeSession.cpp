@@ -31,7 +31,8 @@ int JavaRuntimeSession::MajorVersion(const std::string& javaPath) {
     return m_versions.MajorVersion(javaPath);
 }
 
-Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs, NoteLanguage language) {
+Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs,
+                                                 NoteLanguage language) {
     JavaChoice choice;
     if (needs.requiredMajor <= 0 && !needs.launchWrapper) {
         // Nothing is asked of the runtime: the selected one, as it is, without reading it.
@@ -54,7 +55,8 @@ Result<JavaRuntimePick> JavaRuntimeSession::Pick(const JavaRuntimeNeeds& needs, 
     if (choice.kind == JavaChoiceKind::Refused) {
         return MakeError(std::move(note));
     }
-    return JavaRuntimePick{std::move(choice.javaPath), choice.kind, choice.chosenMajor, std::move(note)};
+    return JavaRuntimePick{std::move(choice.javaPath), choice.kind, choice.chosenMajor,
+                           std::move(note)};
 }
 
 }  // namespace tavrin

@@ -16,17 +16,17 @@ std::string GameFiles::HostPath(const std::string& path) const {
 
 bool GameFiles::FileExists(const std::string& path) const {
     std::error_code error;
-    return std::filesystem::is_regular_file(HostPath(path), error);
+    return std::filesystem::is_regular_file(FilesystemPath(HostPath(path)), error);
 }
 
 bool GameFiles::DirectoryExists(const std::string& path) const {
     std::error_code error;
-    return std::filesystem::is_directory(HostPath(path), error);
+    return std::filesystem::is_directory(FilesystemPath(HostPath(path)), error);
 }
 
 bool GameFiles::AnythingAt(const std::string& path) const {
     std::error_code error;
-    return !path.empty() && std::filesystem::exists(HostPath(path), error);
+    return !path.empty() && std::filesystem::exists(FilesystemPath(HostPath(path)), error);
 }
 
 std::optional<std::string> GameFiles::ReadBytes(const std::string& path) const {

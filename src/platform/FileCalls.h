@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace tavrin {
@@ -10,6 +11,19 @@ namespace tavrin {
 // and paths in UTF-8 (on Windows they reach the system as UTF-16, so Chinese folder names
 // work). Failures return false or -1 and leave errno for the caller's message.
 // Descriptors are never inherited by child processes.
+
+// The standard library's path for a UTF-8 path: on Windows a std::string would be taken as
+// single bytes, not as UTF-8.
+inline std::filesystem::path FilesystemPath(const std::string& utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// The UTF-8 text of a standard library path (the counterpart of FilesystemPath).
+inline std::string Utf8PathText(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 enum class FileKind { Missing, File, Directory, Other };
 

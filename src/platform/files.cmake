@@ -3,6 +3,7 @@
 target_sources(tavrin_platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/linux/FileCalls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/LocalTime.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linux/SystemText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/ReplaceFileContents.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/WriteAll.cpp
 )

@@ -29,13 +29,7 @@ namespace {
 
 using test::RegAdd;
 using test::Utf8;
-// Plain folder names: the discovery's file-system calls take the launcher's UTF-8 paths as
-// narrow paths, which the Windows C++ library reads in the ANSI code page, so a folder named
-// in Chinese is not found there (JavaSoftRegistryTest.cpp reads such names from the registry).
-class JavaSoftRegistryTest : public test::JavaSoftFixture {
-  protected:
-    JavaSoftRegistryTest() : JavaSoftFixture(L"Java 64") {}
-};
+using JavaSoftRegistryTest = test::JavaSoftFixture;
 
 TEST_F(JavaSoftRegistryTest, EverySiblingOfEveryRegistrationOnce) {
     const std::wstring jre = m_root + L"\\Java Runtime Environment";

@@ -8,8 +8,10 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/ReplaceFileContents.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemText.h"
 #include "platform/windows/CommandLineQuoting.h"
 #include "platform/windows/WideText.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -178,6 +180,29 @@ TEST_F(ChineseFolder, DescriptorCallsTakeUtf8Paths) {
     EXPECT_TRUE(RenameReplacing(a, b));
     EXPECT_EQ(Contents(b), "");
     EXPECT_FALSE(StatPath(a, status));
+}
+
+TEST_F(ChineseFolder, SettingsInCodePage936AreReadAndRewrittenInUtf8) {
+    // The older Windows program's settings: "[PlayerName]" / "PlayerName=玩家" in code page 936.
+    const std::string path = File("settings.ini");
+    ASSERT_TRUE(ReplaceFileContents(path, "[PlayerName]\r\nPlayerName=\xcd\xe6\xbc\xd2\r\n").Ok());
+    SettingsFile settings(path);
+    EXPECT_EQ(settings.ReadSetting("PlayerName"), "玩家");
+    ASSERT_TRUE(settings.WriteSetting("Memory", "2048").Ok());
+    EXPECT_EQ(settings.ReadSetting("PlayerName"), "玩家");
+    EXPECT_EQ(settings.ReadSetting("Memory"), "2048");
+    std::string written = Contents(path);
+    EXPECT_TRUE(IsValidUtf8(written)) << written;
+    EXPECT_NE(written.find("PlayerName=玩家"), std::string::npos) << written;
+}
+
+TEST(WindowsText, GameOutputInTheAnsiCodePageBecomesUtf8) {
+    std::string gbk = "\xd3\xce\xcf\xb7";  // "游戏" in code page 936, the prefix's code page
+    GameOutputToUtf8(gbk);
+    EXPECT_EQ(gbk, "游戏");
+    std::string utf8 = "已是 UTF-8";
+    GameOutputToUtf8(utf8);
+    EXPECT_EQ(utf8, "已是 UTF-8");
 }
 
 TEST(WindowsSystem, VersionArchitectureAndProgramFolder) {
