@@ -5,6 +5,7 @@
 // (version, bitness and path, tab-separated, one runtime a line; an unknown version or
 // bitness is an empty field).
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,11 @@ int RunListJava(const std::vector<std::string>& args) {
     }
     // Beside this program, in its game directory, JAVA_HOME, PATH, and beside the system's
     // registered java.
-    const tavrin::AlternativesJavaRegistry registry;
+    const std::unique_ptr<tavrin::JavaRegistry> registry = tavrin::SystemJavaRegistry();
     tavrin::JavaRuntimeList runtimes;
     tavrin::FindJavaRuntimesEverywhere(
         runtimes, tavrin::HostJavaSearchPlaces(tavrin::ProgramDirectory(),
-                                               tavrin::DefaultGameDirectory(), &registry));
+                                               tavrin::DefaultGameDirectory(), registry.get()));
     if (runtimes.empty()) {
         std::fputs("tavrin-launcher --list-java: no Java runtime found\n", stderr);
         return 1;

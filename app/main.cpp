@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommandRegistry.h"
+#include "platform/ProgramEntry.h"
 #ifdef TAVRIN_WITH_GUI
 #include "GuiMain.h"
 #endif
@@ -22,7 +23,7 @@ void PrintUsage(std::FILE* out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int tavrin::ProgramMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
 #ifdef TAVRIN_WITH_GUI

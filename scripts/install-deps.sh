@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 openssl zip unzip
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 locales
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "account/AgentJarPlace.h"
 
+#include "platform/FileCalls.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -60,15 +62,15 @@ Result<std::string> FindAuthlibInjectorJar(const SettingsFile& settings,
     std::error_code error;
     const std::string named = TrimBlanks(settings.ReadSetting(kAuthlibInjector));
     if (!named.empty()) {
-        if (!fs::is_regular_file(named, error)) {
+        if (!fs::is_regular_file(FilesystemPath(named), error)) {
             return MakeError("the AuthlibInjector setting names no file", named);
         }
         return named;
     }
     std::vector<std::string> jars;
-    for (fs::directory_iterator it(programDirectory, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(FilesystemPath(programDirectory), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = Utf8PathText(it->path().filename());
         if (StartsWith(name, "authlib-injector", true) && EndsWith(name, ".jar", true) &&
             it->is_regular_file(error)) {
             jars.push_back(name);
@@ -78,7 +80,7 @@ Result<std::string> FindAuthlibInjectorJar(const SettingsFile& settings,
         return std::string();
     }
     std::sort(jars.begin(), jars.end(), VersionLess);
-    return (fs::path(programDirectory) / jars.back()).string();
+    return Utf8PathText(FilesystemPath(programDirectory) / FilesystemPath(jars.back()));
 }
 
 }  // namespace tavrin

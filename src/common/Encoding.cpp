@@ -1,13 +1,10 @@
 #include "common/Encoding.h"
 
 #include "common/Text.h"
-
-#include <iconv.h>
+#include "platform/CharsetDecoder.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <memory>
 
 namespace tavrin {
 namespace {
@@ -17,12 +14,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
-
-// Closes an iconv conversion descriptor when its owner goes.
-struct IconvCloser {
-    void operator()(void* handle) const { iconv_close(static_cast<iconv_t>(handle)); }
-};
-using IconvHandle = std::unique_ptr<void, IconvCloser>;
 
 // Web charset labels that glibc's iconv does not know under that name, or that mean a
 // wider charset in practice: pages labelled gb2312 routinely use GBK characters, and the
@@ -138,6 +129,17 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t position) {
     return {codePoint, length, true};
 }
 
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        Utf8Char ch = DecodeUtf8(text, position);
+        if (!ch.valid) {
+            return false;
+        }
+        position += ch.length;
+    }
+    return true;
+}
+
 void AppendUtf8(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));
@@ -189,42 +191,10 @@ Result<std::string> ConvertToNarrow(std::string_view bytes, std::string_view cha
     if (IsUtf8Name(name)) {
         return Utf8ToAnsi(bytes);
     }
-    IconvHandle handle(iconv_open("UTF-8", name.c_str()));
-    if (handle.get() == reinterpret_cast<void*>(-1)) {
-        handle.release();  // nothing was opened, nothing to close
-        return MakeError("Unknown charset", std::string(charset));
+    Result<std::string> text = DecodeCharsetToUtf8(bytes, name);
+    if (!text) {
+        return MakeError(text.GetError().message, std::string(charset));
     }
-    iconv_t descriptor = static_cast<iconv_t>(handle.get());
-
-    std::string text;
-    text.reserve(bytes.size() * 3 / 2);
-    char* in = const_cast<char*>(bytes.data());  // iconv's signature; it never writes there
-    std::size_t inLeft = bytes.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        std::size_t converted = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-        int error = errno;
-        text.append(buffer, static_cast<std::size_t>(out - buffer));
-        if (converted != static_cast<std::size_t>(-1) || error == E2BIG) {
-            continue;
-        }
-        if (error != EILSEQ && error != EINVAL) {
-            return MakeError("Charset conversion failed", std::string(charset));
-        }
-        // A byte that starts no character of the charset, or a character cut short at the
-        // end: replaced the way browsers do, and decoding goes on after it.
-        AppendUtf8(text, kReplacement);
-        ++in;
-        --inLeft;
-        iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-    }
-    // A charset with shift states may owe the bytes that return to its initial state.
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    iconv(descriptor, nullptr, nullptr, &out, &outLeft);
-    text.append(buffer, static_cast<std::size_t>(out - buffer));
     return text;
 }
 

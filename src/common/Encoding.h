@@ -25,6 +25,9 @@ struct Utf8Char {
 // Reads the character that starts at byte `position` of `text`; length 0 at the end.
 Utf8Char DecodeUtf8(std::string_view text, std::size_t position);
 
+// Whether `text` is UTF-8 throughout (every sequence valid, as DecodeUtf8 reads it).
+bool IsValidUtf8(std::string_view text);
+
 // Appends the UTF-8 form of `codePoint` (which must be a scalar value) to `out`.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -1,10 +1,10 @@
 #include "common/HttpClient.h"
 
 #include "common/Cookies.h"
-#include "common/CurlTransfer.h"
 #include "common/Encoding.h"
 #include "common/RegexObject.h"
 #include "common/Text.h"
+#include "platform/HttpTransfer.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@ namespace {
 
 using detail::TransferFailure;
 
-// Which text each failing phase of the libcurl exchange reports:
-//   library not initialised                        -> 700
+// Which text each failing phase of the exchange reports:
+//   HTTP library not loaded or initialised         -> 700
 //   not an http/https URL, or a redirect elsewhere -> 701
 //   no transfer handle, proxy refused              -> 702
 //   host or proxy not resolved, connection refused
@@ -22,6 +22,7 @@ using detail::TransferFailure;
 //   verb refused                                   -> 704
 //   time-outs refused                              -> 705
 //   server or proxy credentials refused            -> 707
+//   the library's cookie handling not switched off -> 708
 //   redirect switches refused                      -> 709
 //   a header line malformed (no name, or a CR/LF
 //   inside a line or in the cookies) or refused    -> 710
@@ -31,7 +32,7 @@ using detail::TransferFailure;
 //   block in time (or too many redirects)          -> 712
 //   the body broke off, stalled past the time-out
 //   or grew past 64 MiB                            -> 713
-// 708 never occurs: libcurl's cookie engine is simply never switched on.
+// 708 never occurs over libcurl, whose cookie engine is simply never switched on.
 const char* ErrorText(TransferFailure failure) {
     switch (failure) {
         case TransferFailure::Platform:
@@ -48,6 +49,8 @@ const char* ErrorText(TransferFailure failure) {
             return kHttpErrorTimeouts;
         case TransferFailure::Credentials:
             return kHttpErrorCredentials;
+        case TransferFailure::Cookies:
+            return kHttpErrorCookies;
         case TransferFailure::Redirects:
             return kHttpErrorRedirects;
         case TransferFailure::Headers:

@@ -22,7 +22,8 @@ enum HttpMethod : int {
 struct HttpTransportOptions {
     // A PEM file of certificate authorities to trust instead of the system's. Tests point it
     // at the certificate of their local HTTPS server; certificate and host-name checks stay
-    // on whatever it holds. Empty: the system's authorities.
+    // on whatever it holds. Empty: the system's authorities. On Windows the system's root
+    // store always decides (tests add their certificate to it) and this file is not read.
     std::string trustedCaFile{};
 };
 
@@ -35,10 +36,11 @@ struct HttpRequest {
     bool noRedirect = false;
     std::string serverUserName{};  // basic authentication, only when both parts are given
     std::string serverPassword{};
-    // host:port of an HTTP proxy; empty: direct, and the system's proxy settings and proxy
-    // environment variables are never used. The proxy serves the URL's own scheme: a plain
-    // http request goes to it as a forwarded request (the proxy-for-http-only form), an https
-    // request through a CONNECT tunnel. A redirect keeps the proxy, also from http to https.
+    // host:port of an HTTP proxy. Empty: on Linux direct (the proxy environment variables
+    // are never used), on Windows the system's proxy settings. The proxy serves the URL's
+    // own scheme: a plain http request goes to it as a forwarded request (the
+    // proxy-for-http-only form), an https request through a CONNECT tunnel. A redirect keeps
+    // the proxy, also from http to https.
     std::string proxy{};
     std::string proxyUserName{};
     std::string proxyPassword{};

@@ -1,9 +1,9 @@
 #include "common/SimpleHttpClient.h"
 
 #include "common/Cookies.h"
-#include "common/CurlTransfer.h"
 #include "common/Text.h"
 #include "common/UrlParts.h"
+#include "platform/HttpTransfer.h"
 
 namespace tavrin {
 namespace {
@@ -90,7 +90,8 @@ std::string FetchUrl(const FetchRequest& request, FetchExchange& exchange) {
     if (outcome.failure == detail::TransferFailure::Url ||
         outcome.failure == detail::TransferFailure::Headers ||
         outcome.failure == detail::TransferFailure::Platform ||
-        outcome.failure == detail::TransferFailure::Session) {
+        outcome.failure == detail::TransferFailure::Session ||
+        outcome.failure == detail::TransferFailure::Cookies) {
         // The request could not be opened: nothing of the caller's is touched.
         return {};
     }

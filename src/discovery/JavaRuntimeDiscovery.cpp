@@ -1,5 +1,7 @@
 #include "discovery/JavaRuntimeDiscovery.h"
 
+#include "platform/FileCalls.h"
+
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -15,19 +17,19 @@ namespace fs = std::filesystem;
 
 bool IsEmptyDirectory(const std::string& path) {
     std::error_code error;
-    fs::directory_iterator it(fs::path(path), error);
+    fs::directory_iterator it(FilesystemPath(path), error);
     // A folder that cannot be read is not known to be empty; the executable test decides.
     return !error && it == fs::directory_iterator();
 }
 
 bool IsDirectory(const std::string& path) {
     std::error_code error;
-    return fs::is_directory(fs::path(path), error);
+    return fs::is_directory(FilesystemPath(path), error);
 }
 
 bool Exists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::path(path), error);
+    return fs::exists(FilesystemPath(path), error);
 }
 
 }  // namespace

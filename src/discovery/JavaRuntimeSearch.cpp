@@ -1,5 +1,7 @@
 #include "discovery/JavaRuntimeSearch.h"
 
+#include "platform/FileCalls.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 
 bool IsRegularFile(const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(fs::path(path), error);  // follows links
+    return fs::is_regular_file(FilesystemPath(path), error);  // follows links
 }
 
 bool IsAbsolute(const std::string& path, const PlatformConventions& conventions) {
@@ -159,14 +161,26 @@ void SearchPath(Collector& found, const JavaSearchPlaces& places) {
     }
 }
 
+// One registered home, so that FindJavaRuntimes' rules apply to each registration alike.
+class RegisteredHome : public JavaRegistry {
+  public:
+    explicit RegisteredHome(const std::string& home) : m_home(home) {}
+    std::string CurrentJavaHome() const override { return m_home; }
+
+  private:
+    const std::string& m_home;
+};
+
 void SearchRegisteredSiblings(Collector& found, const JavaSearchPlaces& places) {
     if (places.registry == nullptr) {
         return;
     }
-    JavaRuntimeList siblings;
-    (void)FindJavaRuntimes(siblings, *places.registry, places.conventions);
-    for (JavaRuntime& runtime : siblings) {
-        found.Add(std::move(runtime));
+    for (const std::string& home : places.registry->RegisteredJavaHomes()) {
+        JavaRuntimeList siblings;
+        (void)FindJavaRuntimes(siblings, RegisteredHome(home), places.conventions);
+        for (JavaRuntime& runtime : siblings) {
+            found.Add(std::move(runtime));
+        }
     }
 }
 

@@ -19,7 +19,7 @@ struct JavaSearchPlaces {
     std::string gameDirectory;
     std::optional<std::string> javaHome;  // JAVA_HOME, when set
     std::optional<std::string> path;      // PATH, when set
-    // The registered runtime, whose siblings are searched last by FindJavaRuntimes' rules;
+    // The registered runtimes, whose siblings are searched last by FindJavaRuntimes' rules;
     // null searches none. Must outlive every search that uses these places.
     const JavaRegistry* registry = nullptr;
     PlatformConventions conventions = HostConventions();
@@ -34,7 +34,8 @@ struct JavaSearchPlaces {
 //  4. each folder of PATH in order, the executable listed as the file it resolves to through
 //     links (empty and relative entries are skipped: they name whatever folder the launcher
 //     was started from);
-//  5. the registered runtime's siblings (FindJavaRuntimes, its rules and order unchanged).
+//  5. the registered runtimes' siblings (FindJavaRuntimes, its rules and order unchanged),
+//     for each registration in the order RegisteredJavaHomes gives.
 // Version and bitness come from each runtime's release file. A runtime whose executable
 // resolves to one found earlier in this search is left out, so each is listed once, at its
 // first place. Returns how many were appended.

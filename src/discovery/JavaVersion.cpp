@@ -7,6 +7,7 @@
 #include "common/Text.h"
 #include "discovery/JavaRuntimeDiscovery.h"
 #include "platform/ExecutableFile.h"
+#include "platform/FileCalls.h"
 #include "platform/Process.h"
 
 namespace tavrin {
@@ -16,7 +17,7 @@ namespace {
 // reports the read error where the stream library would throw).
 std::string ReadWholeFile(const std::string& path) {
     std::string text;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFileStream(path, "rb");
     if (file == nullptr) {
         return text;
     }

@@ -1,5 +1,7 @@
 #include "discovery/ListSubdirectories.h"
 
+#include "platform/FileCalls.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -13,7 +15,7 @@ int ListSubdirectories(const std::string& directory, std::vector<std::string>& l
     }
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it(fs::path(base), error);
+    fs::directory_iterator it(FilesystemPath(base), error);
     // Collected first and appended at the end, so that a read error half-way through leaves
     // the caller's list as it was instead of half filled.
     std::vector<std::string> found;
@@ -22,7 +24,7 @@ int ListSubdirectories(const std::string& directory, std::vector<std::string>& l
         if (!it->is_directory(typeError)) {  // follows links
             continue;
         }
-        std::string name = it->path().filename().string();
+        std::string name = Utf8PathText(it->path().filename());
         if (name.empty() || name.front() == '.') {
             continue;
         }

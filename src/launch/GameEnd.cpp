@@ -1,5 +1,7 @@
 #include "launch/GameEnd.h"
 
+#include "platform/FileCalls.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -18,14 +20,14 @@ struct ReportFile {
 std::vector<ReportFile> ReportFiles(const std::string& gameDirectory) {
     std::vector<ReportFile> files;
     std::error_code error;
-    fs::directory_iterator entries(fs::path(gameDirectory) / kCrashReportFolder, error);
+    fs::directory_iterator entries(FilesystemPath(gameDirectory) / kCrashReportFolder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         std::error_code entryError;
         if (!entries->is_regular_file(entryError) || entryError) {
             continue;
         }
         fs::file_time_type modified = entries->last_write_time(entryError);
-        files.push_back({entries->path().filename().string(),
+        files.push_back({Utf8PathText(entries->path().filename()),
                          entryError ? fs::file_time_type::min() : modified});
     }
     return files;
@@ -59,7 +61,8 @@ std::string NewCrashReport(const std::string& gameDirectory,
             newest = &file;
         }
     }
-    return newest ? (fs::path(gameDirectory) / kCrashReportFolder / newest->name).string()
+    return newest ? Utf8PathText(FilesystemPath(gameDirectory) / kCrashReportFolder /
+                                 FilesystemPath(newest->name))
                   : std::string();
 }
 

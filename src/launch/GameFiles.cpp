@@ -1,8 +1,7 @@
 #include "launch/GameFiles.h"
 
 #include "launch/GameContext.h"
-
-#include <sys/stat.h>
+#include "platform/FileCalls.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,34 +16,34 @@ std::string GameFiles::HostPath(const std::string& path) const {
 
 bool GameFiles::FileExists(const std::string& path) const {
     std::error_code error;
-    return std::filesystem::is_regular_file(HostPath(path), error);
+    return std::filesystem::is_regular_file(FilesystemPath(HostPath(path)), error);
 }
 
 bool GameFiles::DirectoryExists(const std::string& path) const {
     std::error_code error;
-    return std::filesystem::is_directory(HostPath(path), error);
+    return std::filesystem::is_directory(FilesystemPath(HostPath(path)), error);
 }
 
 bool GameFiles::AnythingAt(const std::string& path) const {
     std::error_code error;
-    return !path.empty() && std::filesystem::exists(HostPath(path), error);
+    return !path.empty() && std::filesystem::exists(FilesystemPath(HostPath(path)), error);
 }
 
 std::optional<std::string> GameFiles::ReadBytes(const std::string& path) const {
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(HostPath(path).c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenFileStream(HostPath(path), "rb"));
     if (!file) {
         return std::nullopt;
     }
     // Read straight into the result, unbuffered and sized from the file's length, growing it
     // only when the file grows meanwhile: every page touched costs start-up time.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    struct stat info {};
+    FileStatus info;
     std::size_t size = 64 * 1024;
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
-        size = static_cast<std::size_t>(info.st_size) + 1;  // one more byte sees the end
+    if (StatStream(file.get(), info) && info.kind == FileKind::File) {
+        size = static_cast<std::size_t>(info.size) + 1;  // one more byte sees the end
     }
     std::string bytes;
     std::size_t length = 0;

@@ -1,5 +1,9 @@
 #include "launch/GameProcess.h"
 
+#include "platform/FileCalls.h"
+
+#include "platform/SystemText.h"
+
 #include <filesystem>
 #include <utility>
 
@@ -64,6 +68,10 @@ void OutputReader::Deliver(std::vector<std::string> lines) {
         return;
     }
     // Secrets go before anything sees the lines: log, ring and callback get the same text.
+    // A line in the system's own code page (Java on Windows) is read as such first.
+    for (std::string& line : lines) {
+        GameOutputToUtf8(line);
+    }
     if (!m_mask->Empty()) {
         for (std::string& line : lines) {
             line = m_mask->Apply(line);
@@ -189,9 +197,9 @@ Result<int> GameProcess::Start(const std::vector<std::string>& argv,
     // The child changes into the working directory before it starts the program, so a
     // relative program path would otherwise be looked up from there.
     std::error_code error;
-    std::filesystem::path program = std::filesystem::absolute(args[0], error);
+    std::filesystem::path program = std::filesystem::absolute(FilesystemPath(args[0]), error);
     if (!error) {
-        args[0] = program.string();
+        args[0] = Utf8PathText(program);
     }
     // Listed before the start, so any report found later was written by this game.
     std::vector<std::string> reportsBefore = ListCrashReports(workingDirectory);

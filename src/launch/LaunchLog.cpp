@@ -1,9 +1,5 @@
 #include "launch/LaunchLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +7,8 @@
 #include <cstring>
 
 #include "common/Text.h"
+#include "platform/FileCalls.h"
+#include "platform/LocalTime.h"
 #include "platform/Process.h"
 #include "platform/WriteAll.h"
 
@@ -24,47 +22,10 @@ Error FileError(const char* what, int error, const std::string& path) {
     return MakeError(std::string(what) + ": " + std::strerror(error), path);
 }
 
-// Appends everything readable from `from` to `to`; the kernel copies where it can.
-bool CopyRest(int from, int to) {
-    bool kernelCopy = true;
-    for (;;) {
-        if (kernelCopy) {
-            ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1u << 30, 0);
-            if (copied > 0) {
-                continue;
-            }
-            if (copied == 0) {
-                return true;
-            }
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-                return false;
-            }
-            kernelCopy = false;
-        }
-        char buffer[1 << 16];
-        ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got == 0) {
-            return true;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) {
-            return false;
-        }
-    }
-}
-
 // A new file beside `path` that only this call uses.
 std::string TemporaryPathBeside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return path + ".tmp" + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++);
 }
 
 // The new lines, newest first, each ended by CR LF.
@@ -83,14 +44,14 @@ std::string NewestFirst(const std::vector<std::string>& lines) {
 }
 
 Result<void> InsertBlock(const std::string& block, const std::string& path) {
-    UniqueFd existing(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
+    UniqueFd existing(OpenForReading(path));
+    FileStatus info;
     bool haveExisting = false;
     if (existing.Valid()) {
-        if (::fstat(existing.Get(), &info) != 0) {
+        if (!StatDescriptor(existing.Get(), info)) {
             return FileError("cannot read the launch log", errno, path);
         }
-        if (!S_ISREG(info.st_mode)) {
+        if (info.kind != FileKind::File) {
             return MakeError("the launch log is not a file", path);
         }
         haveExisting = true;
@@ -100,37 +61,39 @@ Result<void> InsertBlock(const std::string& block, const std::string& path) {
 
     // Past the limit, the older lines move whole to the rotated file and the log starts
     // again with the new lines.
-    bool rotate = haveExisting && info.st_size > 0 &&
-                  static_cast<std::uintmax_t>(info.st_size) + block.size() > kLaunchLogLimit;
+    bool rotate = haveExisting && info.size > 0 &&
+                  static_cast<std::uintmax_t>(info.size) + block.size() > kLaunchLogLimit;
 
     std::string temporary = TemporaryPathBeside(path);
-    mode_t mode = haveExisting ? (info.st_mode & 07777) : 0666;
-    UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    unsigned mode = haveExisting ? info.mode : 0666;
+    UniqueFd out(CreateNewFile(temporary, mode));
     if (!out.Valid()) {
         return FileError("cannot create the launch log", errno, path);
     }
     bool written = WriteAll(out.Get(), block.data(), block.size());
     if (written && haveExisting && !rotate) {
-        written = CopyRest(existing.Get(), out.Get());
+        written = CopyDescriptorRest(existing.Get(), out.Get());
     }
     if (!written) {
         int error = errno;
         out.Reset();
-        ::unlink(temporary.c_str());
+        RemoveFile(temporary);
         return FileError("cannot write the launch log", error, path);
     }
     if (haveExisting) {
-        ::fchmod(out.Get(), info.st_mode & 07777);
+        SetDescriptorMode(out.Get(), info.mode);
     }
     out.Reset();
-    if (rotate && ::rename(path.c_str(), RotatedLaunchLogPath(path).c_str()) != 0) {
+    // (On Windows a file cannot be renamed while it is open: the old log is closed first.)
+    existing.Reset();
+    if (rotate && !RenameReplacing(path, RotatedLaunchLogPath(path))) {
         int error = errno;
-        ::unlink(temporary.c_str());
+        RemoveFile(temporary);
         return FileError("cannot rotate the launch log", error, path);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!RenameReplacing(temporary, path)) {
         int error = errno;
-        ::unlink(temporary.c_str());
+        RemoveFile(temporary);
         return FileError("cannot replace the launch log", error, path);
     }
     return {};
@@ -182,9 +145,7 @@ std::string DateTimeText(const std::tm& moment) {
 
 std::string DateTimeText(std::chrono::system_clock::time_point moment) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return DateTimeText(local);
+    return DateTimeText(LocalTime(seconds));
 }
 
 Result<void> LaunchLogBatch::Add(const std::vector<std::string>& lines, const std::string& path,
@@ -199,9 +160,8 @@ Result<void> LaunchLogBatch::Add(const std::vector<std::string>& lines, const st
     if (m_lines.empty()) {
         m_firstPending = now;
         if (path != m_path) {
-            struct stat info {};
-            m_knownFileSize =
-                ::stat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+            FileStatus info;
+            m_knownFileSize = StatPath(path, info) ? static_cast<std::uintmax_t>(info.size) : 0;
         }
         m_path = path;
     }

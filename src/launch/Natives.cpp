@@ -1,11 +1,5 @@
 #include "launch/Natives.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <libdeflate.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +7,7 @@
 #include "common/Text.h"
 #include "launch/VersionManifest.h"
 #include "launch/ZipArchive.h"
+#include "platform/FileCalls.h"
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
 #include "platform/WriteAll.h"
@@ -23,30 +18,25 @@ namespace {
 
 // CRC-32 of the file at `path` when it is a regular file of exactly `size` bytes.
 std::optional<std::uint32_t> FileCrc(const std::string& path, std::uint64_t size) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) != size) {
+    FileStatus info;
+    if (!StatPath(path, info, false) || info.kind != FileKind::File || info.size != size) {
         return std::nullopt;
     }
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    UniqueFd fd(OpenForReading(path, false));
     if (!fd.Valid()) {
         return std::nullopt;
     }
     std::uint32_t crc = 0;
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
+        long long got = ReadDescriptor(fd.Get(), buffer.data(), buffer.size());
         if (got == 0) {
             return crc;
         }
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return std::nullopt;
         }
-        crc = static_cast<std::uint32_t>(
-            libdeflate_crc32(crc, buffer.data(), static_cast<std::size_t>(got)));
+        crc = ZipArchive::Crc32(crc, buffer.data(), static_cast<std::size_t>(got));
     }
 }
 
@@ -81,14 +71,14 @@ class JarUnpacker {
         for (std::size_t i = 0; i < count; ++i) {
             path += '/';
             path += parts[i];
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) == 0) {
-                if (!S_ISDIR(info.st_mode)) {
+            FileStatus info;
+            if (StatPath(path, info, false)) {
+                if (info.kind != FileKind::Directory) {
                     return false;
                 }
                 continue;
             }
-            if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            if (!MakeDirectory(path, 0755) && errno != EEXIST) {
                 return false;
             }
             ++m_report.directoriesCreated;
@@ -104,7 +94,10 @@ class JarUnpacker {
             Skip(entry, "no name left below the natives folder");
             return;
         }
-        if ((zipEntry.UnixMode() & S_IFMT) == S_IFLNK) {
+        // The zip's Unix file type bits (the same on every system that made the jar).
+        constexpr std::uint32_t kFileType = 0170000;
+        constexpr std::uint32_t kSymbolicLink = 0120000;
+        if ((zipEntry.UnixMode() & kFileType) == kSymbolicLink) {
             Skip(entry, "symbolic link");
             return;
         }
@@ -127,10 +120,10 @@ class JarUnpacker {
             return;
         }
         static std::atomic<unsigned> counter{0};
-        std::string temporary = folder + "/.tavrin-unpack-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter++) + ".tmp";
-        const mode_t mode = (zipEntry.UnixMode() & 0111) != 0 ? 0755 : 0644;
-        UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        std::string temporary = folder + "/.tavrin-unpack-" + std::to_string(CurrentProcessId()) +
+                                "-" + std::to_string(counter++) + ".tmp";
+        const unsigned mode = (zipEntry.UnixMode() & 0111) != 0 ? 0755 : 0644;
+        UniqueFd out(CreateNewFile(temporary, mode));
         if (!out.Valid()) {
             Skip(entry, "cannot be written");
             return;
@@ -143,12 +136,12 @@ class JarUnpacker {
                 .Ok();
         out.Reset();
         if (!written) {
-            ::unlink(temporary.c_str());
+            RemoveFile(temporary);
             Skip(entry, "damaged or cannot be written");
             return;
         }
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            ::unlink(temporary.c_str());
+        if (!RenameReplacing(temporary, target)) {
+            RemoveFile(temporary);
             Skip(entry, "the file there cannot be replaced");
             return;
         }
@@ -222,9 +215,9 @@ NativesReport ExtractNatives(const GameContext& context, const LaunchManifests& 
     NativesReport report;
     const std::string arch = ArchitectureText();
     const std::string natives = files.HostPath(context.NativesDirectory());
-    struct stat info {};
-    if (::stat(natives.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        if (::mkdir(natives.c_str(), 0755) != 0) {
+    FileStatus info;
+    if (!StatPath(natives, info) || info.kind != FileKind::Directory) {
+        if (!MakeDirectory(natives, 0755)) {
             report.skippedEntries.push_back(natives + ": the natives folder cannot be made");
             return report;
         }

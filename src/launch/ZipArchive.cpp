@@ -1,11 +1,8 @@
 #include "launch/ZipArchive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
+#include "platform/FileCalls.h"
 
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,10 +78,6 @@ bool ReadZip64Extra(const unsigned char* extra, std::size_t length, ZipEntry& en
 
 }  // namespace
 
-void ZipArchive::DecompressorFree::operator()(libdeflate_decompressor* decompressor) const {
-    libdeflate_free_decompressor(decompressor);
-}
-
 ZipArchive::ZipArchive(std::string path, UniqueFd fd, std::uint64_t fileSize)
     : m_path(std::move(path)), m_fd(std::move(fd)), m_fileSize(fileSize) {}
 
@@ -93,15 +86,15 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
 
 Result<ZipArchive> ZipArchive::Open(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(OpenForReading(path));
     if (!fd.Valid()) {
         return MakeError(std::string("cannot be opened: ") + std::strerror(errno), path);
     }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    FileStatus info;
+    if (!StatDescriptor(fd.Get(), info) || info.kind != FileKind::File) {
         return MakeError("not a file", path);
     }
-    ZipArchive archive(path, std::move(fd), static_cast<std::uint64_t>(info.st_size));
+    ZipArchive archive(path, std::move(fd), info.size);
     if (Result<void> read = archive.ReadCentralDirectory(); !read) {
         return read.GetError();
     }
@@ -114,10 +107,7 @@ bool ZipArchive::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) co
     }
     auto* out = static_cast<char*>(buffer);
     while (size > 0) {
-        const ssize_t got = ::pread(m_fd.Get(), out, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const long long got = ReadDescriptorAt(m_fd.Get(), out, size, offset);
         if (got <= 0) {
             return false;
         }
@@ -299,35 +289,6 @@ Result<void> ZipArchive::ReadStored(const ZipEntry& entry, std::uint64_t offset,
     }
     if (crc != entry.crc) {
         return MakeError("damaged entry (CRC-32 differs): " + entry.name, m_path);
-    }
-    return {};
-}
-
-Result<void> ZipArchive::InflateWhole(const ZipEntry& entry, std::uint64_t offset,
-                                      const std::function<bool(const char*, std::size_t)>& sink) {
-    m_compressed.resize(static_cast<std::size_t>(entry.compressedSize));
-    if (!ReadAt(offset, m_compressed.data(), m_compressed.size())) {
-        return MakeError("the entry cannot be read: " + entry.name, m_path);
-    }
-    if (!m_decompressor) {
-        m_decompressor.reset(libdeflate_alloc_decompressor());
-        if (!m_decompressor) {
-            return MakeError("no memory to inflate: " + entry.name, m_path);
-        }
-    }
-    m_inflated.resize(static_cast<std::size_t>(entry.size));
-    std::size_t actual = 0;
-    if (libdeflate_deflate_decompress(m_decompressor.get(), m_compressed.data(),
-                                      m_compressed.size(), m_inflated.data(), m_inflated.size(),
-                                      &actual) != LIBDEFLATE_SUCCESS ||
-        actual != entry.size) {
-        return MakeError("damaged entry (it does not inflate to its size): " + entry.name, m_path);
-    }
-    if (libdeflate_crc32(0, m_inflated.data(), m_inflated.size()) != entry.crc) {
-        return MakeError("damaged entry (CRC-32 differs): " + entry.name, m_path);
-    }
-    if (!sink(m_inflated.data(), m_inflated.size())) {
-        return MakeError("the entry's bytes were not taken: " + entry.name, m_path);
     }
     return {};
 }

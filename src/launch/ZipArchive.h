@@ -63,6 +63,10 @@ class ZipArchive {
 
     const std::string& Path() const { return m_path; }
 
+    // CRC-32 of `size` bytes at `data`, continuing from `crc` (0 to start), as zip entries
+    // carry it; the fastest one the build has.
+    static std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size);
+
   private:
     ZipArchive(std::string path, UniqueFd fd, std::uint64_t fileSize);
 

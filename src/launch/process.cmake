@@ -15,7 +15,8 @@ target_sources(tavrin_launch PRIVATE
 # never opens a jar then maps no library for them at start-up.
 find_library(TAVRIN_LIBDEFLATE_STATIC NAMES libdeflate.a REQUIRED)
 find_library(TAVRIN_ZLIB_STATIC NAMES libz.a REQUIRED)
-target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ZipArchive.cpp)
+target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ZipArchive.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/ZipInflateLibdeflate.cpp)
 # Native-library jars are unpacked before a launch.
 target_sources(tavrin_launch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Natives.cpp)
 # The authentication agent's jar is checked by its manifest.

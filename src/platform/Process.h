@@ -1,9 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,11 +47,16 @@ class UniqueFd {
 class Wakeup {
   public:
     Wakeup();
+    ~Wakeup();
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
     void Signal();
-    int Descriptor() const { return m_fd.Get(); }
+
+    // The system's object behind it (an eventfd on Linux, an event on Windows), for Process.
+    std::intptr_t NativeHandle() const { return m_handle; }
 
   private:
-    UniqueFd m_fd;
+    std::intptr_t m_handle;
 };
 
 // A child process started without a shell: its standard input is the read end of one pipe,
@@ -76,10 +80,7 @@ class Process {
     Process& operator=(Process&&) noexcept;
     ~Process();
 
-    pid_t Id() const { return m_pid; }
-
-    // The read end of the shared output pipe (for poll), owned by this object.
-    int OutputDescriptor() const { return m_output.Get(); }
+    int Id() const { return m_pid; }
 
     // Reads up to `size` bytes of output; 0 means end of output. Retries on EINTR.
     Result<std::size_t> ReadSome(char* buffer, std::size_t size);
@@ -108,9 +109,11 @@ class Process {
   private:
     Process() = default;
 
-    pid_t m_pid = 0;
-    UniqueFd m_input;   // write end of the child's standard input
-    UniqueFd m_output;  // read end of the child's standard output and error
+    int m_pid = 0;
+    // The system's handles: the write end of the child's standard input, the read end of its
+    // standard output and error, and on Windows the process itself.
+    struct Native;
+    std::unique_ptr<Native> m_native;
     struct ExitState {
         std::mutex mutex;
         bool reaped = false;

@@ -1,7 +1,9 @@
 #include "settings/SettingsFile.h"
 
 #include "common/Text.h"
+#include "platform/FileCalls.h"
 #include "platform/ReplaceFileContents.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -219,7 +221,7 @@ struct FileBytes {
 Result<FileBytes> ReadFileBytes(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
+    fs::file_status status = fs::status(FilesystemPath(path), ec);
     if (!fs::exists(status)) {
         if (ec && ec != std::errc::no_such_file_or_directory) {
             return MakeError("could not look at the settings file", path + ": " + ec.message());
@@ -234,7 +236,7 @@ Result<FileBytes> ReadFileBytes(const std::string& path) {
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
-    const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> in(OpenFileStream(path, "rb"));
     if (!in) {
         return MakeError("could not open the settings file", path);
     }
@@ -243,7 +245,7 @@ Result<FileBytes> ReadFileBytes(const std::string& path) {
     // for a small file, and a file that grows meanwhile is still cut at the limit.
     FileBytes file;
     std::error_code sizeError;
-    std::uintmax_t expected = fs::file_size(path, sizeError);
+    std::uintmax_t expected = fs::file_size(FilesystemPath(path), sizeError);
     if (!sizeError) {
         file.bytes.reserve(static_cast<std::size_t>(std::min(expected, kSettingsFileReadLimit)));
     }
@@ -274,7 +276,8 @@ std::mutex& WriteLockFor(const std::string& path) {
     static std::mutex mapMutex;
     static std::map<std::string, std::unique_ptr<std::mutex>> locks;
     std::error_code ec;
-    std::string key = std::filesystem::absolute(path, ec).lexically_normal().string();
+    std::string key =
+        Utf8PathText(std::filesystem::absolute(FilesystemPath(path), ec).lexically_normal());
     if (ec) {
         key = path;
     }
@@ -309,7 +312,7 @@ std::vector<std::string> SettingsFile::ReadSettings(
     if (!file) {
         return values;
     }
-    const IniText ini = ParseIni(file.Value().bytes);
+    const IniText ini = ParseIni(SettingsTextToUtf8(file.Value().bytes));
     std::size_t i = 0;
     for (std::string_view name : names) {
         if (CheckName(name)) {
@@ -352,7 +355,7 @@ Result<void> SettingsFile::WriteSettings(
             return MakeError("the settings file is too large to rewrite without losing its end",
                              m_path);
         }
-        IniText ini = ParseIni(file.Value().bytes);
+        IniText ini = ParseIni(SettingsTextToUtf8(file.Value().bytes));
         for (std::size_t i = 0; i < accepted; ++i) {
             StoreInIni(ini, entries[i].first, entries[i].second);
         }

@@ -51,7 +51,7 @@ std::string ReadWholeFile(const std::string& path) {
 
 AppGlobals::AppGlobals(AppPaths paths, std::unique_ptr<JavaRegistry> registry)
     : m_paths(std::move(paths)),
-      m_registry(registry ? std::move(registry) : std::make_unique<AlternativesJavaRegistry>()),
+      m_registry(registry ? std::move(registry) : SystemJavaRegistry()),
       m_file(m_paths.settingsFilePath) {
     JavaSearchPlaces places;
     places.programDirectory = m_paths.programDirectory;

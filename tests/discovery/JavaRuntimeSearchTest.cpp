@@ -176,6 +176,40 @@ TEST_F(EveryPlaceTest, ARuntimeFoundTwiceIsListedAtItsFirstPlace) {
     EXPECT_EQ(list[1].version == "11.0.2" ? list[2].version : list[1].version, "21.0.1");
 }
 
+// A system that registers several runtimes, in its own order (the 64-bit and 32-bit views of
+// the Windows registry).
+class SeveralRegistrations : public JavaRegistry {
+  public:
+    explicit SeveralRegistrations(std::vector<std::string> homes) : m_homes(std::move(homes)) {}
+    std::string CurrentJavaHome() const override { return m_homes.front(); }
+    std::vector<std::string> RegisteredJavaHomes() const override { return m_homes; }
+
+  private:
+    std::vector<std::string> m_homes;
+};
+
+TEST_F(EveryPlaceTest, EachRegistrationsFolderIsSearchedInTurn) {
+    MakeHome(m_temp / "x86/jre8", "JAVA_VERSION=\"1.8.0_202\"\nOS_ARCH=\"i586\"\n");
+    // A registration whose home is gone finds nothing, whatever sits beside it.
+    MakeHome(m_temp / "stale/jdk-9", "JAVA_VERSION=\"9\"\n");
+    // The second registration of the same folder adds nothing new.
+    const SeveralRegistrations registry({m_temp / "jvm/jdk-11", m_temp / "stale/removed",
+                                         m_temp / "x86/jre8", m_temp / "jvm/jdk-21"});
+    JavaSearchPlaces places;
+    places.registry = &registry;
+    places.conventions = LinuxConventions();
+
+    JavaRuntimeList list;
+    EXPECT_EQ(FindJavaRuntimesEverywhere(list, places), 3);
+    ASSERT_EQ(list.size(), 3u);
+    JavaRuntimeList first(list.begin(), list.begin() + 2);
+    std::sort(first.begin(), first.end(),
+              [](const JavaRuntime& a, const JavaRuntime& b) { return a.javawPath < b.javawPath; });
+    EXPECT_EQ(first, (JavaRuntimeList{{"11.0.2", m_temp / "jvm/jdk-11/bin/java", "64"},
+                                      {"21.0.1", m_temp / "jvm/jdk-21/bin/java", "32"}}));
+    EXPECT_EQ(list[2], (JavaRuntime{"1.8.0_202", m_temp / "x86/jre8/bin/java", "32"}));
+}
+
 // JAVA_HOME and PATH texts that name no runtime: nothing found, nothing guessed.
 struct EnvironmentRow {
     const char* name;

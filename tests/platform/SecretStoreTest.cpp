@@ -1,11 +1,10 @@
-// Runs inside a private session bus with its own unlocked keyring
-// (tests/support/with-secret-service.sh); the tests named WithoutSecretService run in a
-// process of their own whose session bus address leads nowhere.
+// The secret store of this system: on Linux inside a private session bus with its own
+// unlocked keyring (tests/support/with-secret-service.sh), on Windows the Credential Manager
+// of the test run's Wine prefix.
 #include "platform/SecretStore.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace tavrin {
@@ -54,18 +53,6 @@ TEST(SecretStore, NothingStoredIsNoError) {
     ASSERT_TRUE(found.Ok());
     EXPECT_FALSE(found.Value().has_value());
     EXPECT_TRUE(store.Clear("https://never.example", "nobody@example.com").Ok());
-}
-
-TEST(SecretStoreWithoutSecretService, EveryCallFailsCleanly) {
-    // A session bus address that leads nowhere, set before the first call of the process.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavrin-test-bus", 1);
-    SecretStore store;
-    EXPECT_FALSE(store.Store("https://auth.example", "a@example.com", "secret", "t").Ok());
-    Result<std::optional<std::string>> found =
-        store.Lookup("https://auth.example", "a@example.com");
-    ASSERT_FALSE(found.Ok());
-    EXPECT_FALSE(found.GetError().message.empty());
-    EXPECT_FALSE(store.Clear("https://auth.example", "a@example.com").Ok());
 }
 
 }  // namespace

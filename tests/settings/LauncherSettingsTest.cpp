@@ -137,7 +137,7 @@ TEST(LauncherSettingsTest, ReadersNeverSeeHalfReplacedTexts) {
 TEST(SettingKeysTest, EveryKeyIsDistinctAndCanBeStored) {
     TestTempDir dir;
     ASSERT_TRUE(dir.Ok());
-    SettingsFile file(SettingsFilePath(dir.Path()));
+    SettingsFile file(SettingsFilePath(dir.Path().string()));
     std::vector<std::string> seen;
     for (const SettingKey& key : kSettingKeys) {
         std::string lower = ToLowerAscii(key.name);
@@ -156,7 +156,7 @@ TEST(SettingKeysTest, EveryKeyIsDistinctAndCanBeStored) {
 class SettingsSequenceTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_dir.Ok()); }
-    std::string Path() const { return SettingsFilePath(m_dir.Path()); }
+    std::string Path() const { return SettingsFilePath(m_dir.Path().string()); }
     SettingsFile File() const { return SettingsFile(Path()); }
 
     TestTempDir m_dir;

@@ -23,7 +23,7 @@ using test::WriteWholeFile;
 class SettingsFileTestBase : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_dir.Ok()); }
-    std::string SettingsPath() const { return SettingsFilePath(m_dir.Path()); }
+    std::string SettingsPath() const { return SettingsFilePath(m_dir.Path().string()); }
 
     TestTempDir m_dir;
 };
@@ -267,7 +267,7 @@ TEST_F(SettingsFileTestBase, FailedWritesReturnAnErrorAndLeaveNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
     EXPECT_TRUE(std::filesystem::is_empty(SettingsPath()));
 
-    EXPECT_EQ(DirectoryEntries(m_dir.Path()),
+    EXPECT_EQ(DirectoryEntries(m_dir.Path().string()),
               (std::vector<std::string>{"TavrinLauncherConfig.log", "plain"}));
     EXPECT_EQ(ReadWholeFile(m_dir.File("plain")), "x");
 }
@@ -288,7 +288,7 @@ TEST_F(SettingsFileTestBase, OversizedFileIsReadButNeverCutByAWrite) {
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(std::filesystem::file_size(SettingsPath()), size);
     EXPECT_EQ(file.ReadSetting("Memory"), "2048");
-    EXPECT_EQ(DirectoryEntries(m_dir.Path()),
+    EXPECT_EQ(DirectoryEntries(m_dir.Path().string()),
               (std::vector<std::string>{"TavrinLauncherConfig.log"}));
 }
 
@@ -335,7 +335,7 @@ TEST_F(SettingsFileTestBase, WritersInSeveralThreadsKeepEachOthersKeys) {
                 << "thread " << t << " key " << k;
         }
     }
-    EXPECT_EQ(DirectoryEntries(m_dir.Path()),
+    EXPECT_EQ(DirectoryEntries(m_dir.Path().string()),
               (std::vector<std::string>{"TavrinLauncherConfig.log"}));
 }
 

@@ -8,6 +8,10 @@
 
 namespace tavrin {
 
+std::unique_ptr<JavaRegistry> SystemJavaRegistry() {
+    return std::make_unique<AlternativesJavaRegistry>();
+}
+
 AlternativesJavaRegistry::AlternativesJavaRegistry(std::string launcherPath)
     : m_launcherPath(std::move(launcherPath)) {}
 

@@ -25,13 +25,24 @@ void UniqueFd::Reset(int fd) {
     m_fd = fd;
 }
 
-Wakeup::Wakeup() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+Wakeup::Wakeup() : m_handle(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+Wakeup::~Wakeup() {
+    if (m_handle >= 0) {
+        ::close(static_cast<int>(m_handle));
+    }
+}
 
 void Wakeup::Signal() {
     std::uint64_t one = 1;
     // A full counter already wakes every waiter; nothing to do when the write fails.
-    [[maybe_unused]] ssize_t written = ::write(m_fd.Get(), &one, sizeof one);
+    [[maybe_unused]] ssize_t written = ::write(static_cast<int>(m_handle), &one, sizeof one);
 }
+
+struct Process::Native {
+    UniqueFd input;   // write end of the child's standard input
+    UniqueFd output;  // read end of the child's standard output and error
+};
 
 namespace {
 
@@ -159,8 +170,9 @@ Result<Process> Process::Start(const std::vector<std::string>& argv,
 
     Process process;
     process.m_pid = pid;
-    process.m_input = std::move(input.Value().writeEnd);
-    process.m_output = std::move(output.Value().readEnd);
+    process.m_native = std::make_unique<Native>();
+    process.m_native->input = std::move(input.Value().writeEnd);
+    process.m_native->output = std::move(output.Value().readEnd);
     process.m_exit = std::make_unique<ExitState>();
     // The child's ends (input read end, output write end) close here, when `input` and
     // `output` go away: the launcher must not hold the output's write end, or reading would
@@ -174,7 +186,7 @@ Process::~Process() = default;
 
 Result<std::size_t> Process::ReadSome(char* buffer, std::size_t size) {
     for (;;) {
-        ssize_t got = ::read(m_output.Get(), buffer, size);
+        ssize_t got = ::read(m_native->output.Get(), buffer, size);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
@@ -186,7 +198,8 @@ Result<std::size_t> Process::ReadSome(char* buffer, std::size_t size) {
 
 Process::WaitOutcome Process::WaitForOutput(
     const Wakeup& wakeup, std::optional<std::chrono::milliseconds> timeout) const {
-    pollfd fds[2] = {{m_output.Get(), POLLIN, 0}, {wakeup.Descriptor(), POLLIN, 0}};
+    pollfd fds[2] = {{m_native->output.Get(), POLLIN, 0},
+                     {static_cast<int>(wakeup.NativeHandle()), POLLIN, 0}};
     int wait = timeout ? static_cast<int>(std::max<std::int64_t>(0, timeout->count())) : -1;
     for (;;) {
         int ready = ::poll(fds, 2, wait);
@@ -214,7 +227,8 @@ std::optional<int> Process::WaitUntilExit(const Wakeup& wakeup) {
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0)));
     for (;;) {
         // Without a process descriptor (old kernels), look again every 50 ms.
-        pollfd fds[2] = {{wakeup.Descriptor(), POLLIN, 0}, {pidFd.Get(), POLLIN, 0}};
+        pollfd fds[2] = {{static_cast<int>(wakeup.NativeHandle()), POLLIN, 0},
+                         {pidFd.Get(), POLLIN, 0}};
         int ready = ::poll(fds, pidFd.Valid() ? 2 : 1, pidFd.Valid() ? -1 : 50);
         if (ready < 0 && errno != EINTR) {
             return std::nullopt;

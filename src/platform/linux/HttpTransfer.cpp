@@ -1,11 +1,10 @@
-#include "common/CurlTransfer.h"
+#include "platform/HttpTransfer.h"
 
 #include "common/Text.h"
 #include "platform/SystemLibrary.h"
 
 #include <curl/curl.h>
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -222,21 +221,7 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
     return false;
 }
 
-bool IsWellFormedHeaderLine(std::string_view line) {
-    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-        return false;
-    }
-    std::size_t colon = line.find(':');
-    return colon != std::string_view::npos && !TrimBlanks(line.substr(0, colon)).empty();
-}
-
 }  // namespace
-
-std::string_view VerbName(int method) {
-    static constexpr std::array<std::string_view, 8> kVerbs = {
-        "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
-    return method >= 0 && method < 8 ? kVerbs[static_cast<std::size_t>(method)] : kVerbs[0];
-}
 
 bool IsHttpUrl(std::string_view url) {
     if (!InitialiseLibrary() || url.empty() || url.find('\0') != std::string_view::npos) {

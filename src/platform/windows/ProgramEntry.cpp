@@ -1,0 +1,79 @@
+#include "platform/ProgramEntry.h"
+
+#include "platform/SystemLibrary.h"
+#include "platform/windows/WideText.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+UINT g_consoleCodePage = 0;
+
+void RestoreConsoleCodePage() {
+    if (g_consoleCodePage != 0) {
+        SetConsoleOutputCP(g_consoleCodePage);
+    }
+}
+
+// The launcher writes UTF-8. A console shows it as such while the program runs (its own
+// code page comes back at the end); redirected output stays UTF-8 bytes, for scripts.
+void PrepareConsole() {
+    DWORD mode = 0;
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode)) {
+        return;
+    }
+    UINT current = GetConsoleOutputCP();
+    if (current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        g_consoleCodePage = current;
+        std::atexit(RestoreConsoleCodePage);
+    }
+}
+
+// Started by a double click: no console, no standard output, and the window is not part of
+// this program yet. A message box says so instead of a silent exit (user32 is loaded only here,
+// so the commands start without it).
+bool StartedWithoutConsole() {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    return output == nullptr || output == INVALID_HANDLE_VALUE;
+}
+
+void ShowWindowNotBuilt() {
+    static const tavrin::Result<tavrin::SystemLibrary> user32 =
+        tavrin::SystemLibrary::Load("user32.dll");
+    decltype(&MessageBoxW) messageBox = nullptr;
+    if (!user32 || !user32.Value().Bind("MessageBoxW", messageBox)) {
+        return;
+    }
+    messageBox(nullptr,
+               L"Tavrin 启动器的窗口版本尚未推出。\n"
+               L"请在命令提示符中运行 tavrin-launcher --help 查看可用的命令。",
+               L"Tavrin 启动器", MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+// -municode: the arguments arrive as UTF-16 from the C runtime, without shell32's
+// CommandLineToArgvW (loading shell32 costs every start tens of milliseconds).
+extern "C" int wmain(int argc, wchar_t** argv) {
+    if (argc <= 1 && StartedWithoutConsole()) {
+        ShowWindowNotBuilt();
+        return 0;
+    }
+    PrepareConsole();
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        arguments.push_back(tavrin::windows::WideToUtf8(argv[i]));
+    }
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    return tavrin::ProgramMain(argc, pointers.data());
+}
