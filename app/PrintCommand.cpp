@@ -1,12 +1,14 @@
 // tavrin-launcher --print-command VERSION [--player NAME] [--json]
 // Prints the argument text a launch of VERSION would give the Java runtime, built from the
-// settings file beside the program, without logging in (token and UUID are random).
+// settings file beside the program, without logging in: the player plays offline, with the
+// UUID an offline launch gives the name and a made-up token.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CommandRegistry.h"
 #include "FrontEndContext.h"
+#include "account/OfflinePlayer.h"
 #include "common/JsonDocument.h"
 #include "launch/GameContext.h"
 #include "launch/PrepareLaunch.h"
@@ -45,9 +47,12 @@ int RunPrintCommand(const std::vector<std::string>& args) {
 
     tavrin::GameContext context;
     context.gameDirectory = tavrin::DefaultGameDirectory();
-    // No login here: token, UUID and user properties stay empty, so the launch makes them up.
-    const tavrin::LaunchRequest request =
-        tavrin::MakeLaunchRequest(frontEnd.settings.Snapshot(), versionId, playerName, "", "", "");
+    // No login here: the same UUID and user type as an offline launch of this name, so the text
+    // is what `--launch --player` starts; the token stays empty, so the launch makes one up.
+    tavrin::LaunchRequest request =
+        tavrin::MakeLaunchRequest(frontEnd.settings.Snapshot(), versionId, playerName, "",
+                                  tavrin::OfflinePlayerUuid(playerName), "");
+    request.userType = tavrin::kUserTypeOffline;
     const auto prepared = tavrin::PrepareLaunchArguments(context, request);
     if (!prepared.Ok()) {
         return Fail(prepared.GetError().Describe());

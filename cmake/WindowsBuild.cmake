@@ -67,6 +67,7 @@ add_library(tavrin_platform
     ${_win}/ProcessLookup.cpp
     ${_win}/Process.cpp
     ${_win}/AlternativesJavaRegistry.cpp
+    ${_win}/Terminal.cpp
 )
 target_include_directories(tavrin_platform PUBLIC ${_src})
 target_link_libraries(tavrin_platform PUBLIC tavrin_common Threads::Threads)
@@ -126,6 +127,7 @@ add_library(tavrin_discovery
     ${_src}/discovery/JavaRuntimeSession.cpp
     ${_src}/discovery/LaunchJavaChooser.cpp
     ${_src}/discovery/InstalledVersions.cpp
+    ${_src}/discovery/StartVersion.cpp
     ${_src}/discovery/LauncherUtilities.cpp
 )
 target_link_libraries(tavrin_discovery PUBLIC tavrin_common tavrin_platform tavrin_launch)
@@ -146,6 +148,8 @@ add_executable(tavrin-launcher
     ${_app}/ModuleLogin.cpp
     ${_src}/account/LaunchSession.cpp
     ${_src}/account/AgentJarPlace.cpp
+    ${_src}/account/OfflinePlayer.cpp
+    ${_app}/LoginCommand.cpp
 )
 target_include_directories(tavrin-launcher PRIVATE ${_app} ${_src})
 target_link_libraries(tavrin-launcher PRIVATE tavrin_common tavrin_platform tavrin_settings

@@ -22,6 +22,15 @@ std::string ArchitectureText() {
     return IsSystem64Bit() ? "64" : "32";
 }
 
+std::uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) {
+        return 0;
+    }
+    return status.ullTotalPhys;
+}
+
 std::string OperatingSystemVersion() {
     // GetVersionEx answers 6.2 to a program without a compatibility manifest; ntdll's
     // RtlGetVersion tells the truth ("10.0" on Windows 10 and 11), as Java's os.version does.
