@@ -47,12 +47,11 @@ int RunPrintCommand(const std::vector<std::string>& args) {
 
     tavrin::GameContext context;
     context.gameDirectory = tavrin::DefaultGameDirectory();
-    // No login here: the same UUID and user type as an offline launch of this name, so the text
-    // is what `--launch --player` starts; the token stays empty, so the launch makes one up.
-    tavrin::LaunchRequest request =
+    // No login here: the same UUID as an offline launch of this name, so the text is what
+    // `--launch --player` starts; the token stays empty, so the launch makes one up.
+    const tavrin::LaunchRequest request =
         tavrin::MakeLaunchRequest(frontEnd.settings.Snapshot(), versionId, playerName, "",
                                   tavrin::OfflinePlayerUuid(playerName), "");
-    request.userType = tavrin::kUserTypeOffline;
     const auto prepared = tavrin::PrepareLaunchArguments(context, request);
     if (!prepared.Ok()) {
         return Fail(prepared.GetError().Describe());

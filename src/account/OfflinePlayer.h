@@ -34,8 +34,8 @@ std::string DashedUuid(std::string_view undashed);
 // A fresh access token for one offline launch: 32 hex digits from the system's random source.
 std::string NewOfflineAccessToken();
 
-// What `${user_type}` says for each kind of account.
-inline constexpr const char* kUserTypeOffline = "legacy";
+// What `${user_type}` says for a Microsoft account. Offline play and password logins leave it
+// to the launch, which says "mojang" as the classic command text always has.
 inline constexpr const char* kUserTypeMicrosoft = "msa";
 
 }  // namespace tavrin

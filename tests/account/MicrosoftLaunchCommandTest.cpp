@@ -268,7 +268,7 @@ TEST_P(OfflineLaunchTest, PlaysWithTheNameBasedUuidAndWarnsOfAnUnusualName) {
         << run.output;
     EXPECT_NE(run.output.find(std::string("uuid: ") + row.uuid + "\n"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("user type: legacy\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("user type: mojang\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("access token: given, 32 characters"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("3 to 16 characters") != std::string::npos, row.warned) << run.output;
