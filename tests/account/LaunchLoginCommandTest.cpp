@@ -2,6 +2,7 @@
 // settings name (the local account service, plain HTTP), and the demo game starts as the
 // player the login answered. Runs a copy of the program with the demo game directory beside it.
 #include "launch/JarBuilder.h"
+#include "support/ChildInput.h"
 #include "support/FakeGame.h"
 #include "support/FreePort.h"
 #include "support/TestServer.h"
@@ -53,13 +54,15 @@ RunResult RunWithInput(std::vector<std::string> args, const std::string& input) 
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const test::DefaultSignalsForChild attributes;
+    int spawned = posix_spawn(&pid, argv[0], &actions, attributes.Get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
     if (spawned == 0) {
-        ssize_t written = write(in[1], input.data(), input.size());
-        static_cast<void>(written);
+        // A launcher that refuses before it reads its input closes the pipe: no fault here.
+        test::IgnoreBrokenPipes();
+        EXPECT_NE(test::WriteToChild(in[1], input), test::ChildInput::kFailed);
     }
     close(in[1]);
     char buffer[4096];
