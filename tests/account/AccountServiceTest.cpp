@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +47,12 @@ struct YggdrasilService {
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // GET requests the service has answered so far (both servers together).
+    std::size_t Gets() const {
+        const std::string paths = Recorded("get-paths");
+        return static_cast<std::size_t>(std::count(paths.begin(), paths.end(), '\n'));
     }
 };
 
@@ -97,6 +104,7 @@ struct DiscoveryCase {
     const char* root;  // expected root: the plain service's address + this; null: an error
     const char* serverName;
     bool nonEmailLogin;
+    std::size_t gets;  // requests made: the typed address, a redirect, the root once
 };
 
 class ServiceDiscovery : public testing::TestWithParam<DiscoveryCase> {};
@@ -104,7 +112,9 @@ class ServiceDiscovery : public testing::TestWithParam<DiscoveryCase> {};
 TEST_P(ServiceDiscovery, FollowsTheApiLocationOnce) {
     const DiscoveryCase& row = GetParam();
     ASSERT_TRUE(Service().plain->Ok());
+    const std::size_t getsBefore = Service().Gets();
     Result<AccountServiceInfo> found = DiscoverAccountService(Service().plain->Url(row.path));
+    EXPECT_EQ(Service().Gets() - getsBefore, row.gets) << Service().Recorded("get-paths");
     if (row.root == nullptr) {
         ASSERT_FALSE(found.Ok());
         EXPECT_FALSE(found.GetError().message.empty());
@@ -120,15 +130,18 @@ TEST_P(ServiceDiscovery, FollowsTheApiLocationOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Addresses, ServiceDiscovery,
     testing::Values(
-        DiscoveryCase{"no_path_relative_location", "", "/api/yggdrasil", "测试皮肤站", true},
+        DiscoveryCase{"no_path_relative_location", "", "/api/yggdrasil", "测试皮肤站", true, 2},
         DiscoveryCase{"absolute_location_elsewhere", "/site/absolute", "/mail/api", "Mail Skins",
-                      false},
-        DiscoveryCase{"already_the_root", "/mail/api/", "/mail/api", "Mail Skins", false},
+                      false, 2},
+        DiscoveryCase{"already_the_root", "/mail/api/", "/mail/api", "Mail Skins", false, 1},
         DiscoveryCase{"root_with_metadata_features", "/api/yggdrasil", "/api/yggdrasil",
-                      "测试皮肤站", true},
-        DiscoveryCase{"redirect_then_location", "/moved", "/api/yggdrasil", "测试皮肤站", true},
-        DiscoveryCase{"page_without_service", "/plain", nullptr, "", false},
-        DiscoveryCase{"missing_page", "/nothing", nullptr, "", false}),
+                      "测试皮肤站", true, 1},
+        // The root's own header names yet another root: it is not followed.
+        DiscoveryCase{"root_naming_another_root", "/site/relay", "/relay/api", "Relay Skins", false,
+                      2},
+        DiscoveryCase{"redirect_then_location", "/moved", "/api/yggdrasil", "测试皮肤站", true, 3},
+        DiscoveryCase{"page_without_service", "/plain", nullptr, "", false, 1},
+        DiscoveryCase{"missing_page", "/nothing", nullptr, "", false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Typed without a scheme, the address is asked over HTTPS.

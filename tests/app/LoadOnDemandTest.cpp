@@ -3,6 +3,7 @@
 // to a file per process. The command-line commands load the core alone; only the login of
 // --launch brings in HTTP and the secret store, and nothing on the command line brings in Qt,
 // GLib or X11. A module that is not beside the program is named in a clear error.
+#include "support/ChildInput.h"
 #include "support/TestTempDir.h"
 #include "support/WholeFile.h"
 
@@ -17,8 +18,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/LoadableModule.h"
 
 extern char** environ;
 
@@ -38,6 +37,11 @@ struct RunResult {
 const char* const kDesktopLibraries[] = {"libQt6",    "libglib-2.0", "libgio-2.0", "libsecret-1",
                                          "libcurl",   "libX11",      "libxcb",     "libdbus-1",
                                          "libgnutls", "libzip",      "libcrypto"};
+
+// A module's file name as the build made it, not as the code under test would name it.
+std::string ModuleFileName(const char* builtModule) {
+    return fs::path(builtModule).filename().string();
+}
 
 class LoadOnDemandTest : public testing::Test {
   protected:
@@ -107,12 +111,16 @@ class LoadOnDemandTest : public testing::Test {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const test::DefaultSignalsForChild attributes;
+        const int spawned =
+            posix_spawn(&pid, argv[0], &actions, attributes.Get(), argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
-        if (spawned == 0 && !input.empty()) {
-            static_cast<void>(write(in[1], input.data(), input.size()));
+        if (spawned == 0) {
+            // A launcher that fails before it reads (no login module) closes its input first.
+            test::IgnoreBrokenPipes();
+            EXPECT_NE(test::WriteToChild(in[1], input), test::ChildInput::kFailed);
         }
         close(in[1]);
         char buffer[4096];
@@ -162,8 +170,9 @@ TEST_P(CommandLoadTest, LoadsTheCoreAndOnlyTheModulesItNeeds) {
         EXPECT_EQ(run.loaderTrace.find(std::string("file=") + library), std::string::npos)
             << library << " loaded by " << row.name;
     }
-    EXPECT_EQ(run.loaderTrace.find(LoadableModule::FileName("window")), std::string::npos);
-    const bool login = run.loaderTrace.find(LoadableModule::FileName("login")) != std::string::npos;
+    EXPECT_EQ(run.loaderTrace.find(ModuleFileName(TAVRIN_WINDOW_MODULE)), std::string::npos);
+    const bool login =
+        run.loaderTrace.find(ModuleFileName(TAVRIN_LOGIN_MODULE)) != std::string::npos;
     EXPECT_EQ(login, row.loadsLogin) << run.output;
     if (row.loadsLogin) {
         EXPECT_NE(run.loaderTrace.find("file=libcurl"), std::string::npos);
@@ -204,7 +213,7 @@ TEST_F(LoadOnDemandTest, AMissingWindowModuleIsNamedAndNothingOpens) {
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("cannot load the launcher's window module"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find(m_dir.File("app/" + LoadableModule::FileName("window"))),
+    EXPECT_NE(run.output.find(m_dir.File("app/" + ModuleFileName(TAVRIN_WINDOW_MODULE))),
               std::string::npos)
         << run.output;
 }

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include "JavaFixtures.h"
-#include "platform/ExecutableFile.h"
 
 namespace tavrin {
 
@@ -169,7 +168,7 @@ TEST_F(EveryPlaceTest, ARuntimeFoundTwiceIsListedAtItsFirstPlace) {
     EXPECT_EQ(list[0], (JavaRuntime{"25.0.3", m_program + "/jre/bin/java", "64"}));
     std::vector<std::string> resolved;
     for (const JavaRuntime& runtime : list) {
-        resolved.push_back(ResolvedFilePath(runtime.javawPath));
+        resolved.push_back(Canonical(runtime.javawPath));
     }
     std::sort(resolved.begin(), resolved.end());
     EXPECT_EQ(std::unique(resolved.begin(), resolved.end()), resolved.end());
@@ -251,10 +250,11 @@ TEST(OfficialRuntimeSystemNames, NameTheFoldersOfEachSystem) {
 // This machine: the `java` on PATH (a chain of links into /usr/lib/jvm) and the registered
 // runtime's folder, which also holds a second name for the same runtime, list it once.
 TEST(JavaRuntimeSearchOnThisMachine, TheSystemsJavaIsListedOnce) {
-    const std::string system = ResolvedFilePath("/usr/bin/java");
-    if (system.empty()) {
+    // The expectation comes from the file system itself, not from the launcher's resolver.
+    if (!fs::exists("/usr/bin/java")) {
         GTEST_SKIP() << "no /usr/bin/java on this machine";
     }
+    const std::string system = Canonical("/usr/bin/java");
     const AlternativesJavaRegistry registry;
     JavaSearchPlaces places = HostJavaSearchPlaces({}, {}, &registry);
     places.javaHome.reset();
@@ -265,7 +265,7 @@ TEST(JavaRuntimeSearchOnThisMachine, TheSystemsJavaIsListedOnce) {
     EXPECT_EQ(list[0].javawPath, system);
     EXPECT_FALSE(list[0].version.empty());
     const auto same = std::count_if(list.begin(), list.end(), [&](const JavaRuntime& runtime) {
-        return ResolvedFilePath(runtime.javawPath) == system;
+        return Canonical(runtime.javawPath) == system;
     });
     EXPECT_EQ(same, 1);
 }

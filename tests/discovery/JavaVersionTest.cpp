@@ -187,8 +187,12 @@ TEST(JavaVersionFromTheRuntime, EachExecutableIsStartedOncePerCache) {
     EXPECT_EQ(cache.MajorVersion(temp / "jdk/bin/java"), 21);
     EXPECT_EQ(CountLines(runs), afterThreads);  // remembered, never started again
 
-    JavaVersionCache another(LinuxConventions());  // a new session reads it again
+    // A new session reads it again, once for the link, the runtime's own path and a
+    // roundabout spelling of it: they name one executable.
+    JavaVersionCache another(LinuxConventions());
     EXPECT_EQ(another.MajorVersion(temp / "links/java"), 21);
+    EXPECT_EQ(another.MajorVersion(temp / "jdk/bin/java"), 21);
+    EXPECT_EQ(another.MajorVersion(temp / "jdk/bin/../bin/java"), 21);
     EXPECT_EQ(CountLines(runs), afterThreads + 1);
 }
 

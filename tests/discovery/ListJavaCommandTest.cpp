@@ -8,13 +8,14 @@
 #include <fcntl.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "JavaFixtures.h"
-#include "platform/ExecutableFile.h"
 
 namespace tavrin {
 namespace {
@@ -97,9 +98,24 @@ TEST(ListJavaCommand, PrintsEveryPlaceInOrderEachRuntimeOnce) {
                            "java\n" +
                            "1.8.0_202\t64\t" + root + "/home-jdk/bin/java\n" + "17.0.15\t64\t" +
                            root + "/opt/jdk17/bin/java\n";
-    // The system's registered runtime and its siblings follow, whatever this machine has.
+    // The system's registered runtime and its siblings follow, whatever this machine has:
+    // none of them lies in this test's folders, and no runtime is listed twice.
     ASSERT_GE(result.out.size(), expected.size());
     EXPECT_EQ(result.out.substr(0, expected.size()), expected);
+    std::set<fs::path> listed;
+    std::istringstream lines(result.out);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        const std::string path = line.substr(line.rfind('\t') + 1);
+        if (count >= 4) {
+            EXPECT_NE(path.rfind(root, 0), 0u) << "listed again: " << line;
+        }
+        std::error_code error;
+        const fs::path file = fs::canonical(path, error);
+        EXPECT_FALSE(error) << line;
+        EXPECT_TRUE(listed.insert(file).second) << "listed twice: " << line;
+    }
+    EXPECT_GE(count, 4u);
 }
 
 TEST(ListJavaCommand, TakesNoArguments) {

@@ -105,15 +105,22 @@ TEST_P(MisbehavingGame, LauncherKeepsWorkingAndLeaksNothing) {
         if (!row.endsOnItsOwn) {
             // Once the game has said its first line, SIGTERM as a player's system would send
             // it; a game that ignores it is then ended by Kill.
-            const auto deadline = std::chrono::steady_clock::now() + 20s;
-            while (std::chrono::steady_clock::now() < deadline) {
+            const auto said = [&] {
                 std::lock_guard lock(tally.mutex);
-                if (tally.lines > 0) {
-                    break;
-                }
+                return tally.lines > 0;
+            };
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!said() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(10ms);
             }
             ::kill(game.ProcessId(), SIGTERM);
-            std::this_thread::sleep_for(300ms);
+            // A game that obeys is given all the time it needs to end (a busy machine may
+            // take a while to run it); one that ignores SIGTERM is ended after a moment.
+            const bool obeys = row.exitStatus == 128 + SIGTERM;
+            const auto grace = std::chrono::steady_clock::now() + (obeys ? 20s : 300ms);
+            while (!game.ExitStatus().has_value() && std::chrono::steady_clock::now() < grace) {
+                std::this_thread::sleep_for(10ms);
+            }
             if (!game.ExitStatus().has_value()) {
                 game.Kill();
             }
@@ -168,13 +175,18 @@ TEST(BackToBackLaunches, BothRunSecondHeaderOnTopNothingLeaks) {
     std::filesystem::create_directories(dir.Path() / "versions" / "v");
     std::ofstream(dir.Path() / "versions" / "v" / "v.json")
         << R"({"id":"v","mainClass":"Main","minecraftArguments":"--username ${auth_player_name}"})";
-    // The "Java" prints who it plays, then stays a while so both games run at once.
+    // The "Java" prints who it plays, then runs until the test lets it end (at most a
+    // minute), so both games run at once, and leaves a mark when it is done. Both run in the
+    // game directory.
     const std::string java = dir.File("java");
-    std::ofstream(java) << "#!/bin/sh\n"
-                           "for last; do :; done\n"
-                           "echo \"game of $last\"\n"
-                           "sleep 1\n"
-                           "echo \"$last done\"\n";
+    std::ofstream(java)
+        << "#!/bin/sh\n"
+           "for last; do :; done\n"
+           "echo \"game of $last\"\n"
+           "i=0\n"
+           "while [ ! -e let-end ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
+           "echo \"$last done\"\n"
+           ": > \"ended-$last\"\n";
     std::filesystem::permissions(java, std::filesystem::perms::owner_all);
 
     const Resources before;
@@ -196,6 +208,14 @@ TEST(BackToBackLaunches, BothRunSecondHeaderOnTopNothingLeaks) {
         EXPECT_NE(first, second);
         EXPECT_EQ(::kill(first, 0), 0) << "the first game no longer runs";
         EXPECT_EQ(::kill(second, 0), 0);
+        std::ofstream(dir.File("let-end")).put('\n');
+        // The first game's last line comes after the second launch took the log over.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!std::filesystem::exists(dir.Path() / "ended-First") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(std::filesystem::exists(dir.Path() / "ended-First"));
         auto status = game.Wait();
         ASSERT_TRUE(status.Ok());
         EXPECT_EQ(status.Value(), 0);

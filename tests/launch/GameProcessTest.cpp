@@ -192,14 +192,18 @@ TEST(GameProcessTest, ManyLaunchesLeaveNoDescriptorsBehind) {
     // ls itself opens one descriptor for the directory it lists.
     EXPECT_EQ(collector.Lines(), (std::vector<std::string>{"4"}));
 
+    // The baseline is the fewest seen over a while after a few launches (anything opened once
+    // is open by then); a reader still reaping its game only raises the count for a moment.
+    // After 35 more launches the count comes back down to it: a leak would hold one or more
+    // descriptors per launch.
     int before = 0;
     for (int i = 0; i < 40; ++i) {
         if (i == 5) {
-            before = SettledDescriptors(200ms);
+            before = SettledDescriptors(2s);
         }
         EXPECT_EQ(RunScript(game, state, context, "echo launch"), 0);
     }
-    EXPECT_EQ(SettledDescriptors(5s, before), before);
+    EXPECT_LE(SettledDescriptors(20s, before), before);
 }
 
 TEST(GameProcessTest, TheReaderEndsWhenTheGameEnds) {
@@ -223,26 +227,34 @@ TEST(GameProcessTest, AnEarlierGameIsDrainedButNoLongerLoggedAfterTheNextLaunch)
     state.SetCallback(collector.Callback());
     state.SetLogName("Mireltlog");
 
-    std::string finished = dir / "first-finished";
-    // Far more than a pipe holds: without draining, the first game would block forever.
+    const std::string goOn = dir / "go-on";
+    const std::string finished = dir / "first-finished";
+    // The first game says one line and waits until the test lets it go on (at most a minute);
+    // then far more than a pipe holds: without draining, it would block forever.
     ASSERT_TRUE(game.Start({"/bin/sh", "-c",
-                            "echo early; sleep 0.5; yes chatter | head -c 3000000; echo done > '" +
+                            "echo early; i=0; while [ ! -e '" + goOn +
+                                "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; "
+                                "yes chatter | head -c 3000000; echo done > '" +
                                 finished + "'"},
                            dir.Path())
                     .Ok());
     auto firstReader = game.ReadOutput(state, context, 256);
     state.SetReaderThread(firstReader);
-    for (int i = 0; i < 200 && collector.Lines().empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (collector.Lines().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(collector.Lines(), (std::vector<std::string>{"early"}));
 
     state.StopReader();
     EXPECT_EQ(state.ReaderThread(), nullptr);
+    test::WriteWholeFile(goOn, "");
     EXPECT_EQ(RunScript(game, state, context, "echo second"), 0);
 
     ASSERT_TRUE(firstReader->WaitUntilDone(60s));
-    for (int i = 0; i < 600 && !std::filesystem::exists(finished); ++i) {
+    const auto finishDeadline = std::chrono::steady_clock::now() + 30s;
+    while (!std::filesystem::exists(finished) &&
+           std::chrono::steady_clock::now() < finishDeadline) {
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(std::filesystem::exists(finished));
@@ -265,7 +277,8 @@ TEST(GameProcessTest, OutputReachesTheLogWhileTheGameStillRuns) {
     ASSERT_TRUE(game.Start({"/bin/sh", "-c", "echo running; exec sleep 30"}, dir.Path()).Ok());
     game.ReadOutput(state, context, 256);
     std::string log;
-    for (int i = 0; i < 100 && log.empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (log.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(50ms);
         log = ReadWholeFile(context.LaunchLogPath("Mireltlog"));
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/Process.h"
 #include "support/FakeGame.h"
 #include "support/TestTempDir.h"
@@ -137,24 +139,37 @@ std::string FakeJava8(const TestTempDir& dir) {
     return java;
 }
 
-// The major versions --list-java reports.
-std::vector<int> FoundMajors(const std::string& listing) {
-    std::vector<int> majors;
-    std::size_t at = 0;
-    while (at < listing.size()) {
-        std::size_t end = listing.find('\n', at);
-        if (end == std::string::npos) {
-            end = listing.size();
-        }
-        const std::string version = listing.substr(at, listing.find('\t', at) - at);
-        int major = std::atoi(version.c_str());
-        if (major == 1) {
-            major = std::atoi(version.c_str() + 2);  // 1.8.0_202
-        }
-        majors.push_back(major);
-        at = end + 1;
+// Whether this machine has a Java 21 or newer where the launcher is meant to look: in
+// JAVA_HOME, or in a runtime folder beside the system's own java (/usr/bin/java leads into
+// /usr/lib/jvm/<runtime>/bin/java). Read here from the runtimes' release files, not from the
+// launcher, so that a launcher that stopped finding them fails rather than takes the other
+// branch.
+bool MachineHasJava21OrNewer() {
+    std::vector<fs::path> homes;
+    if (const char* javaHome = std::getenv("JAVA_HOME"); javaHome != nullptr && *javaHome) {
+        homes.emplace_back(javaHome);
     }
-    return majors;
+    std::error_code error;
+    const fs::path systemJava = fs::canonical("/usr/bin/java", error);
+    if (!error) {
+        for (const auto& entry :
+             fs::directory_iterator(systemJava.parent_path().parent_path().parent_path(), error)) {
+            homes.push_back(entry.path());
+        }
+    }
+    for (const fs::path& home : homes) {
+        const std::string release = test::ReadWholeFile((home / "release").string());
+        const std::size_t at = release.find("JAVA_VERSION=\"");
+        if (at == std::string::npos || ::access((home / "bin/java").c_str(), X_OK) != 0) {
+            continue;
+        }
+        const char* version = release.c_str() + at + 14;
+        const int major = std::atoi(version) == 1 ? std::atoi(version + 2) : std::atoi(version);
+        if (major >= 21) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST_F(LaunchCommandTest, AVersionNeverStartsOnARuntimeTooOldForIt) {
@@ -187,10 +202,8 @@ TEST_F(LaunchCommandTest, AVersionNeedingJava21RunsOnOneWhereOneIsFound) {
                        "\r\n[Memory]\r\nMemory=256\r\n");
     WriteWholeFile(dir / "app/.minecraft/versions/needs-21/needs-21.json",
                    R"({"inheritsFrom":"tavrin-modern","javaVersion":{"majorVersion":21}})");
-    const std::vector<int> majors = FoundMajors(Run({"--list-java"}).output);
-    const bool found21 = std::any_of(majors.begin(), majors.end(), [](int m) { return m >= 21; });
     const RunResult run = Run({"--launch", "needs-21", "--player", "P"});
-    if (found21) {
+    if (MachineHasJava21OrNewer()) {
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("this version needs 21"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("Tavrin demo game finished\n"), std::string::npos) << run.output;

@@ -1,5 +1,9 @@
 // The logging configuration the launcher writes for versions whose log4j runs lookups, loaded
-// by a real log4j 2 (Debian's) in a real JVM.
+// by a real log4j 2 (Debian's) in a real JVM. That log4j (2.19) never runs lookups in
+// messages, so these tests prove that the file loads, that lines come out in the launcher's
+// format on the console and in logs/latest.log, and that the older versions' filter drops a
+// message holding "${". That no pattern lets a lookup through is checked on the written text
+// itself (ModernVersionsTest, HasNoPatternThatLetsALookupThrough), whatever the log4j version.
 #include "launch/Log4jMend.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,8 +137,8 @@ TEST_P(ModernVersionTable, CommandOnThisMachine) {
     const Arguments argv = Argv(Request(row.versionId));
     ASSERT_FALSE(argv.empty());
 
-    // The launcher's own pieces come first, as the old form has them.
-    ASSERT_GE(argv.size(), 5u);
+    // The launcher's own pieces come first, as the old form has them, and more follow.
+    ASSERT_GT(argv.size(), 5u);
     EXPECT_EQ(Arguments(argv.begin(), argv.begin() + 5),
               (Arguments{"-Dtavrin.option=a b", "-XX:+UseG1GC", "-Xmx4096m",
                          "-Dfml.ignoreInvalidMinecraftCertificates=true",
@@ -174,7 +176,7 @@ TEST_P(ModernVersionTable, CommandOnThisMachine) {
     EXPECT_EQ(CountOf(argv, "--xuid"), 0u);
 
     const Arguments classpath = SplitText(After(argv, "-cp"), ":");
-    EXPECT_EQ(classpath.size(), row.classpathEntries);
+    ASSERT_EQ(classpath.size(), row.classpathEntries);
     EXPECT_EQ(classpath.back(),
               Game() + "/versions/" + row.clientJar + "/" + row.clientJar + ".jar");
     EXPECT_EQ(std::set<std::string>(classpath.begin(), classpath.end()).size(), classpath.size())
@@ -218,20 +220,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "-Dlog4j2.formatMsgNoLookups=true", kVanillaJvm},
         ModernCase{"Vanilla1171", "1.17.1", "net.minecraft.client.main.Main", "1.17.1", 37, false,
                    "-Dlog4j2.formatMsgNoLookups=true", kVanillaJvm},
-        ModernCase{"Forge1171ModulePath", "1.17.1-forge-37.0.97",
-                   "cpw.mods.bootstraplauncher.BootstrapLauncher", "1.17.1", 61, false,
+        ModernCase{"Forge1171ModulePath",
+                   "1.17.1-forge-37.0.97",
+                   "cpw.mods.bootstraplauncher.BootstrapLauncher",
+                   "1.17.1",
+                   61,
+                   false,
                    "-Dlog4j2.formatMsgNoLookups=true",
                    {"-cp", "-DlibraryDirectory=LIB", "-p", "--add-modules", "ALL-MODULE-PATH"}},
         ModernCase{"Vanilla119NativesOnClasspath", "1.19", "net.minecraft.client.main.Main", "1.19",
                    54, true, "-Dlog4j2.formatMsgNoLookups=true", kVanillaJvm},
         ModernCase{"Vanilla1201", "1.20.1", "net.minecraft.client.main.Main", "1.20.1", 53, true,
                    "", kVanillaJvm},
-        ModernCase{"Forge1201ModulePath", "1.20.1-forge-47.3.22",
-                   "cpw.mods.bootstraplauncher.BootstrapLauncher", "1.20.1", 82, true, "",
+        ModernCase{"Forge1201ModulePath",
+                   "1.20.1-forge-47.3.22",
+                   "cpw.mods.bootstraplauncher.BootstrapLauncher",
+                   "1.20.1",
+                   82,
+                   true,
+                   "",
                    {"-cp", "-Djava.net.preferIPv6Addresses=system", "-DlibraryDirectory=LIB", "-p",
                     "--add-modules", "ALL-MODULE-PATH"}},
-        ModernCase{"Fabric1201", "fabric-loader-0.16.10-1.20.1",
-                   "net.fabricmc.loader.impl.launch.knot.KnotClient", "1.20.1", 61, true, "",
+        ModernCase{"Fabric1201",
+                   "fabric-loader-0.16.10-1.20.1",
+                   "net.fabricmc.loader.impl.launch.knot.KnotClient",
+                   "1.20.1",
+                   61,
+                   true,
+                   "",
                    {"-cp", "-DFabricMcEmu= net.minecraft.client.main.Main "}}),
     [](const ::testing::TestParamInfo<ModernCase>& info) { return std::string(info.param.name); });
 
@@ -253,10 +269,11 @@ TEST_P(ForgeModulePath, WholeAndTheClientJarIgnored) {
         modules.push_back(Game() + "/libraries/" + module);
     }
     EXPECT_EQ(After(argv, "-p"), JoinText(modules, ":"));
-    const std::string ignoreList =
-        argv.empty() ? "" : *std::find_if(argv.begin(), argv.end(), [](const std::string& a) {
-            return StartsWith(a, "-DignoreList=");
-        });
+    const auto ignoreArgument = std::find_if(argv.begin(), argv.end(), [](const std::string& a) {
+        return StartsWith(a, "-DignoreList=");
+    });
+    ASSERT_NE(ignoreArgument, argv.end());
+    const std::string ignoreList = *ignoreArgument;
     // BootstrapLauncher must skip the client jar that sits on the classpath.
     EXPECT_TRUE(EndsWith(ignoreList, ",forge-," + GetParam().clientJar + ".jar")) << ignoreList;
     const Arguments classpath = SplitText(After(argv, "-cp"), ":");
@@ -470,7 +487,120 @@ INSTANTIATE_TEST_SUITE_P(
         Log4jCase{"V219IsSafe", "2.19.0", false, false, ""}),
     [](const ::testing::TestParamInfo<Log4jCase>& info) { return std::string(info.param.name); });
 
-TEST(Log4jConfiguration, HasNoLookupInItsPatterns) {
+// What in a log4j configuration could print the result of a lookup instead of the text
+// written, whatever the log4j version: "${" anywhere (the configuration itself is
+// substituted), a layout other than a PatternLayout with its pattern in the attribute, and
+// in a pattern any converter but the few that print the time, thread, level, logger or a line
+// end, or a message (%m, %msg, %message) without {nolookups} unless the whole configuration
+// first drops every message holding "${". Empty when nothing could.
+std::vector<std::string> LookupLeaks(const std::string& configuration) {
+    std::vector<std::string> leaks;
+    if (configuration.find("${") != std::string::npos) {
+        leaks.push_back("${ in the configuration");
+    }
+    const std::size_t appenders = configuration.find("<Appenders>");
+    const std::size_t dropFilter = configuration.find(
+        R"(<RegexFilter regex="(?s).*\$\{.*" onMatch="DENY" onMismatch="NEUTRAL"/>)");
+    const bool lookupMessagesDropped = dropFilter != std::string::npos && dropFilter < appenders;
+
+    const std::regex layout(R"(<\s*([A-Za-z]*Layout)\b[^>]*>)");
+    const std::regex patternAttribute(R"re(^<PatternLayout pattern="([^"]*)"\s*/>$)re");
+    const std::set<std::string> plain = {"d", "date", "t", "thread", "level",
+                                         "p", "n",    "c", "logger"};
+    for (std::sregex_iterator it(configuration.begin(), configuration.end(), layout), end;
+         it != end; ++it) {
+        const std::string element = it->str();
+        std::smatch found;
+        if (!std::regex_match(element, found, patternAttribute)) {
+            leaks.push_back("layout " + element);
+            continue;
+        }
+        const std::string pattern = found[1];
+        if (pattern.find('&') != std::string::npos) {
+            leaks.push_back("character reference in " + pattern);
+        }
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] != '%') {
+                continue;
+            }
+            if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+                ++i;  // a literal percent sign
+                continue;
+            }
+            const std::size_t at = i++;
+            // Format modifiers: padding, then a maximum width ("%-5.-10").
+            while (i < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[i])) ||
+                                          pattern[i] == '-' || pattern[i] == '.')) {
+                ++i;
+            }
+            std::string name;
+            while (i < pattern.size() &&
+                   (std::isalnum(static_cast<unsigned char>(pattern[i])) || pattern[i] == '_')) {
+                name += pattern[i++];
+            }
+            std::vector<std::string> options;
+            bool closed = true;
+            while (i < pattern.size() && pattern[i] == '{') {
+                int depth = 0;
+                const std::size_t open = i;
+                for (; i < pattern.size(); ++i) {
+                    depth += pattern[i] == '{' ? 1 : pattern[i] == '}' ? -1 : 0;
+                    if (depth == 0) {
+                        break;
+                    }
+                }
+                closed = i < pattern.size();
+                options.push_back(pattern.substr(open + 1, i - open - 1));
+                ++i;
+            }
+            --i;  // the loop's own step moves past the converter
+            const std::string converter = pattern.substr(at, i + 1 - at);
+            const bool message = name == "m" || name == "msg" || name == "message";
+            const bool noLookups =
+                std::find(options.begin(), options.end(), "nolookups") != options.end();
+            if (!closed || (!message && plain.count(name) == 0) ||
+                (message && !noLookups && !lookupMessagesDropped)) {
+                leaks.push_back(converter);
+            }
+        }
+    }
+    return leaks;
+}
+
+TEST(Log4jConfiguration, HasNoPatternThatLetsALookupThrough) {
+    // The check itself: it refuses every way of printing a message without {nolookups} and
+    // every converter it does not know to be plain, and passes the safe forms.
+    const auto withPattern = [](const std::string& pattern, const std::string& filter = "") {
+        return "<Configuration>\n" + filter + "<Appenders><Console><PatternLayout pattern=\"" +
+               pattern + "\"/></Console></Appenders></Configuration>\n";
+    };
+    const std::string dropFilter =
+        R"(<RegexFilter regex="(?s).*\$\{.*" onMatch="DENY" onMismatch="NEUTRAL"/>)";
+    for (const std::string& leaking :
+         {withPattern("%m"), withPattern("%msg%n"), withPattern("[%t] %message"),
+          withPattern("%-20msg"), withPattern("%.-100m"), withPattern("%m{ansi}"),
+          withPattern("%mfoo"), withPattern("%%%msg"), withPattern("%msg{nolookups"),
+          withPattern("%replace{%msg}{a}{b}"), withPattern("%enc{%m}"),
+          withPattern("%highlight{%msg}"), withPattern("%X{user}"), withPattern("%K{key}"),
+          withPattern("%ex"), withPattern("&#37;msg"), withPattern("${sys:prefix} %msg{nolookups}"),
+          std::string("<Configuration><Appenders><Console><XMLLayout/></Console></Appenders>"
+                      "</Configuration>"),
+          std::string("<Configuration><Appenders><Console><PatternLayout><Pattern>%msg</Pattern>"
+                      "</PatternLayout></Console></Appenders></Configuration>"),
+          // The filter counts only before the appenders, for every message.
+          std::string("<Configuration><Appenders>" + dropFilter +
+                      "<Console><PatternLayout pattern=\"%msg\"/></Console></Appenders>"
+                      "</Configuration>")}) {
+        EXPECT_FALSE(LookupLeaks(leaking).empty()) << leaking;
+    }
+    for (const std::string& safe :
+         {withPattern("[%d{HH:mm:ss}] [%t/%level]: %msg{nolookups}%n"),
+          withPattern("%m{nolookups}%n"), withPattern("%-5p %c{1}: %message{nolookups}"),
+          withPattern("100%% %msg{nolookups}"), withPattern("%msg%n", dropFilter)}) {
+        EXPECT_EQ(LookupLeaks(safe), std::vector<std::string>{}) << safe;
+    }
+
+    // The configurations the launcher writes, for log4j before and after 2.7.
     TemporaryDirectory dir;
     for (const char* version : {"2.0-beta9", "2.8.1"}) {
         testing::WriteManifest(
@@ -480,13 +610,10 @@ TEST(Log4jConfiguration, HasNoLookupInItsPatterns) {
         const GameContext context{dir.Path(), &LinuxConventions()};
         const Log4jProtection protection =
             Log4jProtectionFor(context, LaunchManifests::Load(context, "v"));
-        // Only %msg prints a message: either with {nolookups} or behind the filter.
-        EXPECT_EQ(protection.configurationText.find("${"), std::string::npos);
-        EXPECT_EQ(protection.configurationText.find("XMLLayout"), std::string::npos);
-        const bool filtered = protection.configurationText.find("RegexFilter") != std::string::npos;
-        const bool noLookups =
-            protection.configurationText.find("%msg{nolookups}") != std::string::npos;
-        EXPECT_NE(filtered, noLookups) << version;
+        ASSERT_TRUE(protection.needed) << version;
+        EXPECT_EQ(LookupLeaks(protection.configurationText), std::vector<std::string>{})
+            << version << "\n"
+            << protection.configurationText;
     }
 }
 

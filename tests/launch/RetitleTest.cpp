@@ -237,13 +237,14 @@ TEST(RetitleWithoutDisplay, WaitsForTheGameToEnd) {
     EXPECT_EQ(RetitleGameWindow("Title", game.Pid(), options), RetitleEnd::kGameEnded);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 400ms);
-    EXPECT_LT(took, 3s);
+    EXPECT_LT(took, 15s);  // it noticed the end, not a time-out of its own
 
-    // A game that is already gone: at once.
-    ASSERT_TRUE(game.Reap(1s));
+    // A game that is already gone: before the first pause (a minute here) is taken.
+    ASSERT_TRUE(game.Reap(10s));
+    options.pause = std::chrono::minutes(1);
     const auto again = std::chrono::steady_clock::now();
     EXPECT_EQ(RetitleGameWindow("Title", 0, options), RetitleEnd::kGameEnded);
-    EXPECT_LT(std::chrono::steady_clock::now() - again, 200ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 15s);
 }
 
 }  // namespace

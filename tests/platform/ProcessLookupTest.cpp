@@ -94,7 +94,7 @@ TEST_F(ProcessLookupTest, MatchesTheRealExecutableNotTheNameItWasStartedUnder) {
     std::filesystem::create_symlink(m_program, m_temp / linkName);
     ChildProcess viaLink({m_temp / linkName, "30"});
     ASSERT_TRUE(viaLink.Started());
-    EXPECT_TRUE(WaitFor([&] { return FindProcessId(m_name) == viaLink.Pid(); }, 2s));
+    EXPECT_TRUE(WaitFor([&] { return FindProcessId(m_name) == viaLink.Pid(); }, 10s));
     EXPECT_EQ(FindProcessId(linkName), 0);
 }
 
@@ -127,18 +127,23 @@ TEST_F(ProcessLookupTest, TheTreeHoldsTheRootAndEveryLivingDescendant) {
     ChildProcess root({"sh", "-c", script});
     ASSERT_TRUE(root.Started());
     std::vector<int> tree;
-    // root sh, the sleep, the inner sh and its sleep.
-    ASSERT_TRUE(WaitFor([&] { return (tree = ProcessTree(root.Pid())).size() == 4; }, 5s))
-        << "tree has " << tree.size() << " processes";
-    EXPECT_EQ(tree.front(), root.Pid());
     int sleepers = 0;
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        std::error_code error;
-        const auto exe =
-            std::filesystem::read_symlink("/proc/" + std::to_string(tree[i]) + "/exe", error);
-        sleepers += exe.filename() == m_name ? 1 : 0;
-    }
-    EXPECT_EQ(sleepers, 2);
+    // root sh, the sleep, the inner sh and its sleep. A child is in the tree from its fork on,
+    // but is the sleeper only once it has started that program: wait for both.
+    const auto grown = [&] {
+        tree = ProcessTree(root.Pid());
+        sleepers = 0;
+        for (std::size_t i = 1; i < tree.size(); ++i) {
+            std::error_code error;
+            const auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(tree[i]) + "/exe", error);
+            sleepers += exe.filename() == m_name ? 1 : 0;
+        }
+        return tree.size() == 4 && sleepers == 2;
+    };
+    ASSERT_TRUE(WaitFor(grown, 20s))
+        << "tree has " << tree.size() << " processes, " << sleepers << " of them sleepers";
+    EXPECT_EQ(tree.front(), root.Pid());
     // Our own process is not part of the child's tree.
     EXPECT_EQ(std::count(tree.begin(), tree.end(), getpid()), 0);
 

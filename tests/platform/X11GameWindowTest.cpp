@@ -127,7 +127,7 @@ TEST_F(GameWindowTest, FindsTheWindowOfTheRightJavaProcessOnly) {
     EXPECT_EQ(display.FindProcessWindow(sleeper.Pid(), 200), 0u);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 200ms);
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, 15s);  // the time-out ended the search, whatever the machine's load
 }
 
 TEST_F(GameWindowTest, FindsAnLwjglWindowThroughTheServersClientRecord) {

@@ -123,8 +123,9 @@ TEST_F(CharacterChoiceWindow, ChosenCharacterPlaysWithTheAgent) {
     dialog->setTextValue(QStringLiteral("Bob"));
     dialog->accept();
     ASSERT_TRUE(WaitFor([&] { return m_finished; }, 60000));
-    ASSERT_TRUE(
-        WaitFor([&] { return Log().find("Tavrin demo game started") != std::string::npos; }, 20000))
+    // The lines below come while the game runs: wait for its last one.
+    ASSERT_TRUE(WaitFor(
+        [&] { return Log().find("Tavrin demo game finished") != std::string::npos; }, 30000))
         << Log();
     const std::string log = Log();
     for (const std::string& expected :

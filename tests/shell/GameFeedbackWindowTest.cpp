@@ -175,9 +175,11 @@ QString ShownOutput(GameOutputWindow* window) {
 }
 
 TEST_F(FeedbackWindowTest, TheOutputWindowShowsTheMaskedOutputFollowsItAndKeepsItsBound) {
-    // More lines than the window keeps, then the token lines, then a while of running.
+    // More lines than the window keeps, then the token lines; the game then runs until the
+    // test lets it end.
+    const std::string letEnd = m_serviceDir.File("let-the-game-end");
     Configure(m_accounts->Url(""),
-              std::string("-Dfake.lines=6000 -Dfake.sleep=4 -Dfake.say=") + kPassword);
+              "-Dfake.lines=6000 -Dfake.until=" + letEnd + " -Dfake.say=" + kPassword);
     m_main->findChild<QPushButton*>(QStringLiteral("按钮_日志"))->click();
     GameOutputWindow* window = m_main->OpenOutputWindow();
     ASSERT_NE(window, nullptr);
@@ -213,6 +215,7 @@ TEST_F(FeedbackWindowTest, TheOutputWindowShowsTheMaskedOutputFollowsItAndKeepsI
     EXPECT_FALSE(m_install.Globals().Process().ExitStatus().has_value());
 
     // The game ends well: no crash dialog; its last line came in after the window closed.
+    WriteFile(letEnd, "");
     ASSERT_TRUE(WaitFor([&] { return !m_ended.empty(); }, 20000));
     EXPECT_FALSE(m_ended[0]);
     EXPECT_EQ(m_main->OpenCrashDialog(), nullptr);

@@ -114,7 +114,8 @@ TEST(LaunchFromMainWindow, LogsInShowsTheTitlesStartsTheGameDrawsTheHeadAndKeeps
              {"SessionServer", sessions.Url("")},
              {"JavaPath", TAVRIN_DEMO_JAVA},
              {"Memory", "256"},
-             {"Jvm", "-Dtavrin.demo.window=6"},
+             // The window stays far longer than the test needs: the test ends the game.
+             {"Jvm", "-Dtavrin.demo.window=90"},
              {"GameTitle", "我的世界 Tavrin"},
              {"High", "480"},
              {"Wide", "854"},

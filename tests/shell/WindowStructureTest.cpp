@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "shell/MainWindow.h"
@@ -42,6 +46,7 @@ const ControlRow kControls[] = {
     {"main", "编辑框_密码", Kind::Password, {184, 96, 320, 32}, ""},
     {"main", "标签3", Kind::Label, {128, 136, 45, 32}, "版本"},
     {"main", "组合框_版本", Kind::EditableList, {184, 136, 320, 32}, nullptr},
+    {"main", "标签_皮肤站", Kind::Label, {512, 56, 120, 32}, ""},
     {"main", "按钮_设置", Kind::Button, {528, 312, 88, 28}, "设置"},
     {"main", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "启动游戏"},
     {"main", "按钮_日志", Kind::Button, {464, 312, 56, 28}, "日志"},
@@ -66,6 +71,8 @@ const ControlRow kControls[] = {
     {"settings", "编辑框_高", Kind::Edit, {112, 304, 80, 32}, ""},
     {"settings", "标签9", Kind::Label, {216, 304, 88, 32}, "游戏窗口宽"},
     {"settings", "编辑框_宽", Kind::Edit, {312, 304, 80, 32}, ""},
+    {"settings", "标签10", Kind::Label, {16, 344, 52, 28}, "皮肤站"},
+    {"settings", "编辑框_皮肤站", Kind::Edit, {72, 344, 320, 28}, ""},
     {"settings", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "完成设置"},
     {"settings", "关闭", Kind::PictureButton, {611, 0, 30, 30}, ""},
     {"settings", "标签6", Kind::Label, {5, 375, 144, 24}, "Tavrin · 开源启动器"},
@@ -142,15 +149,36 @@ TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, WindowControls, testing::ValuesIn(kControls), RowName);
 
-// No control of a window covers another: every one stays whole and clickable.
+// No control of a window covers another: every one stays whole and clickable. The windows'
+// own controls are compared, not the table, and each of them has its row there.
 TEST(WindowControlPlaces, NoTwoControlsOfAWindowOverlap) {
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        for (std::size_t j = i + 1; j < std::size(kControls); ++j) {
-            if (std::string(kControls[i].window) != kControls[j].window) {
-                continue;
+    Installation install;
+    MainWindow main(install.Context());
+    SettingsWindow settings(install.Context());
+    install.SettleWorkers();
+    for (const auto& [windowName, window] :
+         {std::pair<std::string, QWidget*>{"main", &main}, {"settings", &settings}}) {
+        std::vector<QWidget*> controls;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->isHidden()) {
+                controls.push_back(child);
             }
-            EXPECT_FALSE(kControls[i].place.intersects(kControls[j].place))
-                << kControls[i].window << ": " << kControls[i].name << " and " << kControls[j].name;
+        }
+        EXPECT_GE(controls.size(), 10u) << windowName;
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE(std::any_of(std::begin(kControls), std::end(kControls),
+                                    [&](const ControlRow& row) {
+                                        return windowName == row.window && name == row.name;
+                                    }))
+                << windowName << ": \"" << name << "\" has no row in the table";
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << windowName << ": " << controls[i]->objectName().toStdString() << " and "
+                    << controls[j]->objectName().toStdString();
+            }
         }
     }
 }

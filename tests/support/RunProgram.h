@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/ChildInput.h"
+
 extern char** environ;
 
 // Runs a program of the build as the player would, for the end-to-end tests of the command
@@ -43,13 +47,15 @@ inline RunResult RunWithInput(std::vector<std::string> args, const std::string& 
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const DefaultSignalsForChild attributes;
+    int spawned = posix_spawn(&pid, argv[0], &actions, attributes.Get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
     if (spawned == 0) {
-        ssize_t written = write(in[1], input.data(), input.size());
-        static_cast<void>(written);
+        // A launcher that refuses before it reads its input closes the pipe: no fault here.
+        IgnoreBrokenPipes();
+        EXPECT_NE(WriteToChild(in[1], input), ChildInput::kFailed);
     }
     close(in[1]);
     char buffer[4096];

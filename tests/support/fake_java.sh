@@ -5,13 +5,14 @@
 # that the launcher hides it, and then behaves as the JVM options ask:
 #   -Dfake.lines=N   print N numbered lines first ("line 1" ... "line N")
 #   -Dfake.say=TEXT  print "said: TEXT" (a game printing the player's password)
-#   -Dfake.sleep=S   keep running for S seconds before ending
+#   -Dfake.until=F   keep running until the file F exists (the test ends the game), at
+#                    most two minutes, so a game whose test died still ends by itself
 #   -Dfake.crash=1   write crash-reports/crash-<time>-client.txt and exit with status 1
 #   -Dfake.exit=N    exit with status N
 token=
 uuid=
 lines=0
-sleep_for=0
+stop_file=
 crash=0
 status=0
 say=
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
         --uuid) uuid=$2; shift ;;
         -Dfake.lines=*) lines=${1#-Dfake.lines=} ;;
         -Dfake.say=*) say=${1#-Dfake.say=} ;;
-        -Dfake.sleep=*) sleep_for=${1#-Dfake.sleep=} ;;
+        -Dfake.until=*) stop_file=${1#-Dfake.until=} ;;
         -Dfake.crash=1) crash=1 ;;
         -Dfake.exit=*) status=${1#-Dfake.exit=} ;;
     esac
@@ -41,8 +42,12 @@ if [ -n "$say" ]; then
     echo "said: $say"
 fi
 echo "fake game running"
-if [ "$sleep_for" != 0 ]; then
-    sleep "$sleep_for"
+if [ -n "$stop_file" ]; then
+    waited=0
+    while [ ! -e "$stop_file" ] && [ "$waited" -lt 1200 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
 fi
 if [ "$crash" = 1 ]; then
     mkdir -p crash-reports

@@ -5,6 +5,8 @@ Prints its port as the first line of standard output. Two API roots serve the sa
 
   /api/yggdrasil   metadata with serverName "测试皮肤站" and feature.non_email_login
   /mail/api        metadata with serverName "Mail Skins" and no features
+  /relay/api       metadata with serverName "Relay Skins", whose own header names /api/yggdrasil
+                   (a client that follows the header more than once ends up there)
 
 Web addresses in front of them:
 
@@ -12,6 +14,10 @@ Web addresses in front of them:
   GET /site/absolute     a page whose header names http://127.0.0.1:PORT/mail/api (absolute)
   GET /moved             302 to /
   GET /plain             a page without the header and without JSON (no service there)
+  GET /site/relay        a page whose header names /relay/api
+
+Each GET's path is added as a line to RECORD/get-paths before the answer goes out, so a test
+can count the requests a discovery made.
 
 POST <root>/authserver/authenticate answers by "username" (see ACCOUNTS);
 POST <root>/authserver/refresh answers for the chosen character with the token
@@ -53,7 +59,11 @@ ROOTS = {
                        'skinDomains': ['127.0.0.1'], 'signaturePublickey': ''},
     '/mail/api': {'meta': {'serverName': 'Mail Skins', 'implementationName': 'test'},
                   'skinDomains': ['127.0.0.1'], 'signaturePublickey': ''},
+    '/relay/api': {'meta': {'serverName': 'Relay Skins', 'implementationName': 'test'},
+                   'skinDomains': ['127.0.0.1'], 'signaturePublickey': ''},
 }
+# The header each root answers with: its own address, except the relay's.
+ROOT_LOCATIONS = {'/relay/api': '/api/yggdrasil/'}
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -63,16 +73,21 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        with open(os.path.join(self.server.record, 'get-paths'), 'a', encoding='utf-8') as f:
+            f.write(self.path + '\n')
         path = self.path.rstrip('/') or '/'
         port = self.server.server_address[1]
         scheme = 'https' if self.server.secure else 'http'
         if path in ROOTS:
-            self.reply(200, ROOTS[path], {'X-Authlib-Injector-API-Location': self.path})
+            self.reply(200, ROOTS[path],
+                       {'X-Authlib-Injector-API-Location': ROOT_LOCATIONS.get(path, self.path)})
         elif path == '/':
             self.reply(200, '<html>skins</html>', {'X-Authlib-Injector-API-Location': 'api/yggdrasil/'})
         elif path == '/site/absolute':
             self.reply(200, '<html>skins</html>', {
                 'X-Authlib-Injector-API-Location': '%s://127.0.0.1:%d/mail/api' % (scheme, port)})
+        elif path == '/site/relay':
+            self.reply(200, '<html>skins</html>', {'X-Authlib-Injector-API-Location': '/relay/api'})
         elif path == '/moved':
             self.reply(302, '', {'Location': '/'})
         elif path == '/plain':
