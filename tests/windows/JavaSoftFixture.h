@@ -73,6 +73,23 @@ class JavaSoftFixture : public testing::Test {
         fs::remove_all(m_base, ignored);
     }
 
+    // The usual layout: the JRE 1.8 and the JDK 17 (its home written with its closing
+    // backslash, as some installers write it) in the 64-bit view; in the 32-bit view a 32-bit
+    // runtime elsewhere, and a JDK key whose version has no subkey.
+    void RegisterBothProductsInBothViews() {
+        const std::wstring jre = m_root + L"\\Java Runtime Environment";
+        const std::wstring jdk = m_root + L"\\JDK";
+        ASSERT_TRUE(RegAdd(jre, L"CurrentVersion", L"1.8", L"64"));
+        ASSERT_TRUE(
+            RegAdd(jre + L"\\1.8", L"JavaHome", (m_java / "jre1.8.0_191").wstring(), L"64"));
+        ASSERT_TRUE(RegAdd(jdk, L"CurrentVersion", L"17", L"64"));
+        ASSERT_TRUE(
+            RegAdd(jdk + L"\\17", L"JavaHome", (m_java / "jdk-17.0.2").wstring() + L"\\", L"64"));
+        ASSERT_TRUE(RegAdd(jre, L"CurrentVersion", L"1.8", L"32"));
+        ASSERT_TRUE(RegAdd(jre + L"\\1.8", L"JavaHome", (m_x86 / "jre1.8.0_202").wstring(), L"32"));
+        ASSERT_TRUE(RegAdd(jdk, L"CurrentVersion", L"11", L"32"));
+    }
+
     std::string Root() const { return Utf8(fs::path(m_root)); }
 
     std::wstring m_javaFolder;

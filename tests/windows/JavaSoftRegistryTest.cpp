@@ -23,18 +23,7 @@ using test::Utf8;
 using JavaSoftRegistryTest = test::JavaSoftFixture;
 
 TEST_F(JavaSoftRegistryTest, BothProductsInBothViewsInTheirOrder) {
-    const std::wstring jre = m_root + L"\\Java Runtime Environment";
-    const std::wstring jdk = m_root + L"\\JDK";
-    ASSERT_TRUE(RegAdd(jre, L"CurrentVersion", L"1.8", L"64"));
-    ASSERT_TRUE(RegAdd(jre + L"\\1.8", L"JavaHome", (m_java / "jre1.8.0_191").wstring(), L"64"));
-    // A home written with its closing backslash, as some installers write it.
-    ASSERT_TRUE(RegAdd(jdk, L"CurrentVersion", L"17", L"64"));
-    ASSERT_TRUE(
-        RegAdd(jdk + L"\\17", L"JavaHome", (m_java / "jdk-17.0.2").wstring() + L"\\", L"64"));
-    // The 32-bit view: a 32-bit runtime elsewhere, and a JDK key whose version has no subkey.
-    ASSERT_TRUE(RegAdd(jre, L"CurrentVersion", L"1.8", L"32"));
-    ASSERT_TRUE(RegAdd(jre + L"\\1.8", L"JavaHome", (m_x86 / "jre1.8.0_202").wstring(), L"32"));
-    ASSERT_TRUE(RegAdd(jdk, L"CurrentVersion", L"11", L"32"));
+    ASSERT_NO_FATAL_FAILURE(RegisterBothProductsInBothViews());
 
     const JavaSoftRegistry registry(Root());
     EXPECT_EQ(
