@@ -3,7 +3,7 @@
 // to a file per process. The command-line commands load the core alone; only the login of
 // --launch brings in HTTP and the secret store, and nothing on the command line brings in Qt,
 // GLib or X11. A module that is not beside the program is named in a clear error.
-#include "support/ChildInput.h"
+#include "support/RunProgram.h"
 #include "support/TestTempDir.h"
 #include "support/WholeFile.h"
 
@@ -88,54 +88,12 @@ class LoadOnDemandTest : public testing::Test {
         env.push_back("LD_DEBUG_OUTPUT=" + trace);
         env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavrin-test-bus");
         env.insert(env.end(), environment.begin(), environment.end());
-        std::vector<char*> envp;
-        for (std::string& entry : env) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-
-        int in[2];
-        int out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return result;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        pid_t pid = -1;
-        const test::DefaultSignalsForChild attributes;
-        const int spawned =
-            posix_spawn(&pid, argv[0], &actions, attributes.Get(), argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        if (spawned == 0) {
-            // A launcher that fails before it reads (no login module) closes its input first.
-            test::IgnoreBrokenPipes();
-            EXPECT_NE(test::WriteToChild(in[1], input), test::ChildInput::kFailed);
-        }
-        close(in[1]);
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
-            result.output.append(buffer, static_cast<std::size_t>(got));
-        }
-        close(out[0]);
-        int status = 0;
-        if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            result.status = WEXITSTATUS(status);
-        }
+        const test::RunResult run = test::RunWithInput(std::move(args), input, &env);
+        result.status = run.status;
+        result.output = run.output;
         // The loader writes one file per process (the game's own beside it): the launcher's
         // ends in its process id.
-        result.loaderTrace = test::ReadWholeFile(trace + "." + std::to_string(pid));
+        result.loaderTrace = test::ReadWholeFile(trace + "." + std::to_string(run.pid));
         return result;
     }
 

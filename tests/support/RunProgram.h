@@ -21,10 +21,13 @@ namespace tavrin::test {
 struct RunResult {
     int status = -1;     // the exit status; -1 when it could not start or did not exit
     std::string output;  // standard output and error together
+    int pid = -1;        // the child's process id, for files it names after itself
 };
 
-// Runs `args` (args[0] is the program's path) with `input` on its standard input.
-inline RunResult RunWithInput(std::vector<std::string> args, const std::string& input) {
+// Runs `args` (args[0] is the program's path) with `input` on its standard input, in this
+// process's environment or, when given, in `environment` ("NAME=value" entries) alone.
+inline RunResult RunWithInput(std::vector<std::string> args, const std::string& input,
+                              const std::vector<std::string>* environment = nullptr) {
     RunResult result;
     int in[2];
     int out[2];
@@ -46,9 +49,16 @@ inline RunResult RunWithInput(std::vector<std::string> args, const std::string& 
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> entries = environment ? *environment : std::vector<std::string>{};
+    std::vector<char*> envp;
+    for (std::string& entry : entries) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = -1;
     const DefaultSignalsForChild attributes;
-    int spawned = posix_spawn(&pid, argv[0], &actions, attributes.Get(), argv.data(), environ);
+    int spawned = posix_spawn(&pid, argv[0], &actions, attributes.Get(), argv.data(),
+                              environment ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -67,6 +77,9 @@ inline RunResult RunWithInput(std::vector<std::string> args, const std::string& 
     int status = 0;
     if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
+    }
+    if (spawned == 0) {
+        result.pid = pid;
     }
     return result;
 }
