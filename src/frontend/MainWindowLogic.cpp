@@ -34,9 +34,11 @@ MainWindowLogic::MainWindowLogic(MainWindowView& view, Scheduler& scheduler,
       m_services(services),
       m_programDirectory(std::move(programDirectory)),
       m_openWithDesktop(std::move(openWithDesktop)),
-      m_accountLabel(kEMailLabel) {}
+      m_accountLabel(kEMailLabel),
+      m_postBox(std::make_shared<PostBox>(scheduler)) {}
 
 MainWindowLogic::~MainWindowLogic() {
+    m_postBox->Close();
     // The title keeper stops at its next pass; the game itself keeps running.
     m_titleKeeper.request_stop();
     m_gameWatcher.request_stop();
@@ -237,7 +239,7 @@ void MainWindowLogic::LaunchStepRoad(const LaunchInputs& inputs) {
     // the step's title for its wait. When the window goes away meanwhile, the scheduler drops
     // the promise and the launch stops.
     const LaunchProgress progress =
-        [scheduler = &m_scheduler,
+        [postBox = m_postBox,
          guard = m_life.Guard(
              [this](const std::string& title, std::shared_ptr<std::promise<bool>> shown) {
                  m_view.ShowTitle(title);
@@ -253,7 +255,7 @@ void MainWindowLogic::LaunchStepRoad(const LaunchInputs& inputs) {
             }
             auto shown = std::make_shared<std::promise<bool>>();
             std::future<bool> held = shown->get_future();
-            scheduler->Post([guard, title, shown]() mutable { guard(title, std::move(shown)); });
+            postBox->Post([guard, title, shown]() mutable { guard(title, std::move(shown)); });
             shown.reset();
             try {
                 return held.get();
@@ -317,14 +319,14 @@ void MainWindowLogic::WatchGame(int gamePid) {
         return;
     }
     // A thread of its own, not a pool worker: the wait lasts as long as the game runs.
-    m_gameWatcher = std::jthread([scheduler = &m_scheduler, wait = m_services.waitForGameEnd,
-                                  gamePid, show = m_life.Guard([this](const GameEnd& end) {
+    m_gameWatcher = std::jthread([postBox = m_postBox, wait = m_services.waitForGameEnd, gamePid,
+                                  show = m_life.Guard([this](const GameEnd& end) {
                                       ShowGameEnd(end);
                                   })](std::stop_token stop) mutable {
         std::optional<GameEnd> end = wait(gamePid, stop);
         if (end && !stop.stop_requested()) {
             // To the UI thread; dropped if the window is gone by then.
-            scheduler->Post([show, end = *end]() mutable { show(end); });
+            postBox->Post([show, end = *end]() mutable { show(end); });
         }
     });
 }

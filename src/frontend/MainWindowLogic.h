@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -88,6 +89,8 @@ class MainWindowLogic {
     // Waits for the latest launched game to end; replaced by a newer launch's watcher and
     // stopped when the logic goes away (the game keeps running).
     std::jthread m_gameWatcher;
+    // Where the road's and the watcher's threads post; closed first when the logic goes.
+    std::shared_ptr<PostBox> m_postBox;
     LifeToken m_life;  // last: callbacks stop before anything above goes
 };
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -60,6 +61,31 @@ class LifeToken {
 
   private:
     std::shared_ptr<const char> m_alive = std::make_shared<const char>('\0');
+};
+
+// Lets threads that may outlive a logic object (a launch road still running on a worker when
+// the window closes) post to its scheduler: once the logic has closed the box, their posts
+// are dropped instead of reaching a scheduler that may be gone. Shared by pointer.
+class PostBox {
+  public:
+    explicit PostBox(Scheduler& scheduler) : m_scheduler(&scheduler) {}
+
+    // Any thread.
+    void Post(std::function<void()> call) {
+        std::lock_guard lock(m_mutex);
+        if (m_scheduler != nullptr) {
+            m_scheduler->Post(std::move(call));
+        }
+    }
+    // Called by the owner before its scheduler goes.
+    void Close() {
+        std::lock_guard lock(m_mutex);
+        m_scheduler = nullptr;
+    }
+
+  private:
+    std::mutex m_mutex;
+    Scheduler* m_scheduler;
 };
 
 }  // namespace tavrin
