@@ -9,6 +9,7 @@
 
 #include "FakeScheduler.h"
 #include "FakeViews.h"
+#include "platform/Conventions.h"
 #include "settings/LauncherSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
@@ -201,8 +202,9 @@ TEST_F(SettingsLogicTest, BrowsedJavaIsAddedSelectedAndSaved) {
     logic.OnBrowseJavaClicked();
     ASSERT_EQ(view.questions.size(), 1u);
     EXPECT_EQ(view.questions[0].title, "选择您的javaw.exe");
-    EXPECT_EQ(view.questions[0].fileName, "java");
-    EXPECT_EQ(view.questions[0].filterGlob, "java");
+    // Only files named like this system's Java executable.
+    EXPECT_EQ(view.questions[0].fileName, HostConventions().javaExecutableName);
+    EXPECT_EQ(view.questions[0].filterGlob, HostConventions().javaExecutableName);
     EXPECT_EQ(view.form.javaIndex, 3);
     logic.OnDoneClicked();
     EXPECT_EQ(Reloaded().javaPath, "/home/p/jdk-21/bin/java");
