@@ -11,6 +11,12 @@ namespace tavrin {
 AccountPanel::AccountPanel(AccountPanelView& view, AccountPanelServices services)
     : m_view(view), m_services(std::move(services)) {}
 
+AccountPanel::~AccountPanel() {
+    if (m_loginCancel) {
+        m_loginCancel->Cancel();
+    }
+}
+
 void AccountPanel::Start() {
     m_kind = AccountKindFromSetting(m_services.readSetting(kAccountKind));
     m_offlineName = m_services.readSetting(kOfflinePlayerName);
@@ -197,6 +203,7 @@ void AccountPanel::RunMicrosoftLogin(bool newDeviceLogin,
     m_microsoftBusy = true;
     ShowMicrosoftLine();
     auto cancel = std::make_shared<LoginCancel>();
+    m_loginCancel = cancel;
     // Called on the worker when the service hands out a code: the dialog opens on the
     // window's thread, unless the login was cancelled meanwhile.
     auto showCode = [post = m_view.WindowPoster(), now = m_services.now, cancel,

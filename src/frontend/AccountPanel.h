@@ -71,6 +71,10 @@ class AccountPanel {
     static constexpr const char* kSigningIn = "正在登录……";
 
     AccountPanel(AccountPanelView& view, AccountPanelServices services);
+    // A Microsoft login still waiting for the player stops polling: nobody is left to tell.
+    ~AccountPanel();
+    AccountPanel(const AccountPanel&) = delete;
+    AccountPanel& operator=(const AccountPanel&) = delete;
 
     // Shows the stored kind, the offline name, the Microsoft row and the head; asks the secret
     // store for the Microsoft player in the background.
@@ -105,6 +109,7 @@ class AccountPanel {
     std::string m_offlineName;
     std::optional<StoredMicrosoftPlayer> m_microsoftPlayer;
     bool m_microsoftBusy = false;
+    std::shared_ptr<LoginCancel> m_loginCancel;  // of the latest Microsoft login
 };
 
 }  // namespace tavrin
