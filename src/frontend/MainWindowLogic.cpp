@@ -81,7 +81,9 @@ void MainWindowLogic::StartStartupWork() {
         m_life.Guard([this](VersionsAndAvatar r) {
             m_versions = std::move(r.versions);
             m_view.ShowVersions(m_versions, r.selectIndex, kNoVersions);
-            m_view.ShowAvatar(r.avatar);
+            if (LoginWithBoxes()) {
+                m_view.ShowAvatar(r.avatar);  // the other kinds' heads are the account area's
+            }
             StartupJobDone();
         }));
     // The blurred background: the view's own picture work. It starts after the settings are
@@ -136,9 +138,10 @@ void MainWindowLogic::ShowAccountService(const AccountServiceView& view) {
 
 std::string MainWindowLogic::MissingLaunchInput(const MainWindowForm& form,
                                                 const std::string& accountLabel,
-                                                const std::vector<std::string>& versions) {
-    const bool noAccount = form.account.empty();
-    const bool noPassword = form.password.empty();
+                                                const std::vector<std::string>& versions,
+                                                bool loginWithBoxes) {
+    const bool noAccount = loginWithBoxes && form.account.empty();
+    const bool noPassword = loginWithBoxes && form.password.empty();
     if (noAccount && noPassword) {
         return "请填写" + accountLabel + "和密码。";
     }
@@ -168,7 +171,8 @@ void MainWindowLogic::OnLaunchClicked() {
         return;  // one launch at a time: the running one finishes its steps first
     }
     const MainWindowForm form = m_view.ReadForm();
-    if (const std::string missing = MissingLaunchInput(form, m_accountLabel, m_versions);
+    if (const std::string missing =
+            MissingLaunchInput(form, m_accountLabel, m_versions, LoginWithBoxes());
         !missing.empty()) {
         m_view.ShowNotice(
             {NoticeKind::Critical, kNoticeTitle, std::string(kIncomplete) + "\n" + missing});
@@ -189,6 +193,16 @@ void MainWindowLogic::OnLaunchClicked() {
 }
 
 void MainWindowLogic::LaunchStepLogin(const MainWindowForm& form, const LaunchInputs& inputs) {
+    if (!LoginWithBoxes() && m_kinds.loginForLaunch) {
+        m_kinds.loginForLaunch(m_life.Guard([this, inputs](const LoginOutcome& login) {
+            if (!login.succeeded && login.status.empty()) {
+                m_launchRunning = false;  // the player cancelled: nothing starts
+                return;
+            }
+            LaunchStepLoggedIn(inputs, login);
+        }));
+        return;
+    }
     RunInBackground(
         m_scheduler,
         [authenticate = m_services.authenticate, eMail = form.account, password = form.password] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -29,11 +30,23 @@ namespace tavrin {
 // must drop what it still holds for the logic when the logic's window goes away.
 class MainWindowLogic {
   public:
+    // The account area's kinds of account: whether the chosen one logs in with the e-mail and
+    // password boxes, and the login of the others. Unset: the boxes' login, always.
+    struct AccountKinds {
+        // True while the chosen kind logs in with the boxes (the password kind).
+        std::function<bool()> loginWithBoxes;
+        // The chosen kind's own login for a launch; `done` runs on the UI thread. A login the
+        // player cancelled or declined gives a failed outcome with no status.
+        std::function<void(std::function<void(const LoginOutcome&)> done)> loginForLaunch;
+    };
+
     MainWindowLogic(MainWindowView& view, Scheduler& scheduler, const FrontendServices& services,
                     std::string programDirectory, DesktopOpener openWithDesktop);
     ~MainWindowLogic();
     MainWindowLogic(const MainWindowLogic&) = delete;
     MainWindowLogic& operator=(const MainWindowLogic&) = delete;
+
+    void SetAccountKinds(AccountKinds kinds) { m_kinds = std::move(kinds); }
 
     // Loads the settings and shows the stored account; the rest of the start waits for
     // StartStartupWork.
@@ -54,11 +67,14 @@ class MainWindowLogic {
 
     // Why a launch cannot start with `form`; empty when nothing is missing. `accountLabel` is
     // what the account box is called ("邮箱" or "账号"), `versions` the installed versions.
+    // `loginWithBoxes` is false for a kind of account that does not log in with the boxes.
     static std::string MissingLaunchInput(const MainWindowForm& form,
                                           const std::string& accountLabel,
-                                          const std::vector<std::string>& versions);
+                                          const std::vector<std::string>& versions,
+                                          bool loginWithBoxes = true);
 
   private:
+    bool LoginWithBoxes() const { return !m_kinds.loginWithBoxes || m_kinds.loginWithBoxes(); }
     void StartupJobDone();
     void ShowAccountService(const AccountServiceView& view);
     void RefreshAccountService();
@@ -80,6 +96,7 @@ class MainWindowLogic {
     DesktopOpener m_openWithDesktop;
     std::vector<std::string> m_versions;  // the installed versions, as listed at start
     std::string m_accountLabel;
+    AccountKinds m_kinds;
     bool m_launchRunning = false;
     bool m_startupWorkStarted = false;
     int m_startupJobsLeft = 0;  // start-up workers that have not delivered yet

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "shell/AccountBox.h"
 #include "shell/CharacterChoiceDialog.h"
 #include "shell/CrashDialog.h"
 #include "shell/GameOutputWindow.h"
@@ -51,7 +52,12 @@ MainWindow::MainWindow(ShellContext& context, QWidget* parent)
     setFixedSize(641, 402);
     ApplyLauncherLook(this);
     BuildControls();
+    m_logic.SetAccountKinds({[this] { return m_accountBox->Kind() == AccountKind::Password; },
+                             [this](std::function<void(const LoginOutcome&)> done) {
+                                 m_accountBox->LoginForLaunch(std::move(done));
+                             }});
     m_logic.Start();
+    m_accountBox->Start();
     // Everything else of the start waits until the window is on screen: the first paint
     // needs none of it, and on a small machine its workers would otherwise compete with the
     // window's own start for the processor. A window that is never shown (or not painted for
@@ -77,7 +83,7 @@ void MainWindow::BuildControls() {
     m_eMailLabel =
         Place(new QLabel(QString::fromUtf8(kEMailLabel), this), "标签1", 128, 56, 45, 32);
     // The account service's name in small text right of the e-mail box (empty without one).
-    m_serviceName = Place(new QLabel(this), "标签_皮肤站", 512, 56, 120, 32);
+    m_serviceName = Place(new QLabel(this), "标签_皮肤站", 512, 96, 120, 32);
     m_serviceName->setWordWrap(true);
     // The launcher's font is sized in pixels; a point size would not apply to it.
     QFont small = m_serviceName->font();
@@ -88,7 +94,8 @@ void MainWindow::BuildControls() {
     }
     m_serviceName->setFont(small);
     m_eMail = Place(new QLineEdit(this), "编辑框_邮箱", 184, 56, 320, 32);
-    Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
+    QLabel* passwordLabel =
+        Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
     m_password = Place(new QLineEdit(this), "编辑框_密码", 184, 96, 320, 32);
     m_password->setEchoMode(QLineEdit::Password);
     Place(new QLabel(QStringLiteral("版本"), this), "标签3", 128, 136, 45, 32);
@@ -117,6 +124,10 @@ void MainWindow::BuildControls() {
         button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::PointingHandCursor);
     }
+
+    m_accountBox = new AccountBox(
+        this, m_context,
+        AccountRows{m_avatar, m_eMailLabel, m_eMail, passwordLabel, m_password, m_serviceName});
 
     connect(m_launchButton, &QPushButton::clicked, this, &MainWindow::OnLaunchClicked);
     connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::OnSettingsClicked);

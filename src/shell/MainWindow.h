@@ -17,6 +17,7 @@ class QPushButton;
 namespace tavrin {
 
 struct ShellContext;
+class AccountBox;
 class CrashDialog;
 class GameOutputWindow;
 class SettingsWindow;
@@ -51,6 +52,8 @@ class MainWindow : public LauncherFrame, private MainWindowView {
     SettingsWindow* OpenSettingsWindow() const;
     // The open game output window, or null.
     GameOutputWindow* OpenOutputWindow() const;
+    // The account area: the kind choice and each kind's rows.
+    AccountBox* Accounts() const { return m_accountBox; }
     // The crash dialog shown last, while it is open; else null.
     CrashDialog* OpenCrashDialog() const;
 
@@ -123,6 +126,7 @@ class MainWindow : public LauncherFrame, private MainWindowView {
     QPushButton* m_minimise = nullptr;
     QPushButton* m_close = nullptr;
     QLabel* m_credit = nullptr;
+    AccountBox* m_accountBox = nullptr;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<GameOutputWindow> m_outputWindow;
     QPointer<CrashDialog> m_crashDialog;

@@ -444,6 +444,37 @@ INSTANTIATE_TEST_SUITE_P(
         GameEndRow{"CleanEarlyExit", {0, milliseconds(3000), "", {}, ""}, false, "", ""}),
     [](const ::testing::TestParamInfo<GameEndRow>& info) { return info.param.name; });
 
+// A kind of account that logs in its own way (offline play, a Microsoft account): the boxes
+// are not asked for, its login replaces theirs, and a login the player cancelled starts
+// nothing and tells nothing.
+TEST_F(MainLogicTest, OtherKindOfAccountLogsInItsOwnWay) {
+    std::function<void(const LoginOutcome&)> pending;
+    logic.SetAccountKinds(
+        {[] { return false; },
+         [&pending](std::function<void(const LoginOutcome&)> done) { pending = std::move(done); }});
+    StartWindow();
+    EXPECT_TRUE(view.avatars.empty()) << "the account area shows that kind's head";
+
+    Launch("", "");
+    ASSERT_TRUE(pending != nullptr);
+    EXPECT_TRUE(view.notices.empty());
+    pending({false, "", "", {}});
+    scheduler.RunAll();
+    EXPECT_FALSE(logic.LaunchRunning());
+    EXPECT_TRUE(view.finishes.empty());
+    EXPECT_TRUE(view.notices.empty());
+
+    pending = nullptr;
+    Launch("", "");
+    ASSERT_TRUE(pending != nullptr);
+    pending({true, "", "Notch", {}});
+    ASSERT_TRUE(scheduler.RunUntil([this] { return !view.finishes.empty(); }));
+    EXPECT_EQ(view.titles.front().text, Title("Notch已登录"));
+    EXPECT_EQ(view.finishes, std::vector<LaunchFinish>{LaunchFinish::GameStarted});
+    EXPECT_TRUE(logins.empty()) << "the boxes' login was not used";
+    EXPECT_EQ(launched.size(), 1u);
+}
+
 TEST_F(MainLogicTest, CloseSavesTheBoxesThenEndsTheProgram) {
     StartWindow();
     view.form.account = "alex@example.com";
