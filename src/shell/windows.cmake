@@ -8,7 +8,6 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/AccountBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppGlobals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BackgroundCache.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ChangeLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CharacterChoiceDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CrashDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameOutputWindow.cpp
@@ -17,6 +16,7 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MicrosoftLoginDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QrPicture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QtScheduler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemFileChooser.cpp
