@@ -260,6 +260,9 @@ void LauncherFrame::PlaceControls() {
             SetWindowPos(control, nullptr, x, y, width, height * 8, SWP_NOZORDER | SWP_NOACTIVATE);
             // The closed list is its selection field and the frame around it: make the whole
             // exactly the layout's height.
+            // (Some systems read the height back larger than it was set: step from the
+            // value set, not the value read.)
+            LRESULT field = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
             for (int attempt = 0; attempt < 3; ++attempt) {
                 RECT shown{};
                 GetWindowRect(control, &shown);
@@ -267,10 +270,8 @@ void LauncherFrame::PlaceControls() {
                 if (difference == 0) {
                     break;
                 }
-                const LRESULT field =
-                    SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                             field + difference);
+                field += difference;
+                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
             }
         } else {
             SetWindowPos(control, nullptr, x, y, width, height,

@@ -1,0 +1,318 @@
+// The Win32 windows under Wine and Xvfb, driven through their real controls: every control's
+// kind, place, size, text and tab order against the rows both front ends share, the settings
+// window over the mask, and the blurred background that arrives after the window shows.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/windows/WideText.h"
+#include "shell/WindowControlRows.h"
+#include "winshell/BuiltInPictures.h"
+#include "winshell/ControlLayout.h"
+#include "winshell/LauncherWindows.h"
+#include "winshell/PictureCodec.h"
+#include "winshell/WindowBackground.h"
+
+namespace tavrin::test {
+namespace {
+
+using namespace tavrin::winshell;
+
+// Runs the window messages until `done` holds or `seconds` have passed; whether it held.
+bool PumpUntil(const std::function<bool()>& done, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// A click on a window's control, as the control itself tells its window.
+void Click(HWND window, int id) {
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t type[64] = {};
+    GetClassNameW(window, type, 64);
+    return windows::WideToUtf8(type);
+}
+
+std::string TextOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return windows::WideToUtf8(text);
+}
+
+RECT PlaceIn(HWND parent, HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// A folder of its own for each test, removed after.
+class TempFolder {
+  public:
+    TempFolder() {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        m_path =
+            std::filesystem::path(base) / ("tavrin-win32-" + std::to_string(GetCurrentProcessId()) +
+                                           "-" + std::to_string(s_next++));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string Utf8() const { return windows::WideToUtf8(m_path.wstring()); }
+    const std::filesystem::path& Path() const { return m_path; }
+
+  private:
+    static inline int s_next = 0;
+    std::filesystem::path m_path;
+};
+
+// The window as it is on the screen, as PNG into `path` (for the README's pictures).
+void SaveScreenshot(HWND window, const std::filesystem::path& path) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    Picture picture;
+    picture.width = place.right - place.left;
+    picture.height = place.bottom - place.top;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.width, picture.height, screen, place.left, place.top, SRCCOPY);
+    GdiFlush();
+    std::copy_n(static_cast<std::uint32_t*>(bits), picture.pixels.size(), picture.pixels.data());
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    const std::string png = EncodePng(picture);
+    ASSERT_FALSE(png.empty());
+    std::ofstream(path, std::ios::binary)
+        .write(png.data(), static_cast<std::streamsize>(png.size()));
+}
+
+const ControlSpec* SpecFor(const ControlRow& row) {
+    const bool main = std::string(row.window) == "main";
+    for (const ControlSpec& spec : main ? std::span<const ControlSpec>(kMainControls)
+                                        : std::span<const ControlSpec>(kSettingsControls)) {
+        if (std::string(spec.name) == row.name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// A new Wine prefix's desktop can take a while before it gives windows to a program on the X
+// server; the tests wait for a window that can be made, for a minute at most.
+class DesktopReady : public testing::Environment {
+  public:
+    void SetUp() override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                         nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (probe != nullptr) {
+                DestroyWindow(probe);
+                return;
+            }
+            Sleep(200);
+        }
+        FAIL() << "no window could be made on this desktop";
+    }
+};
+const auto* const kDesktopReady = testing::AddGlobalTestEnvironment(new DesktopReady);
+
+class Win32Windows : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_windows = std::make_unique<LauncherWindows>(m_folder.Utf8());
+        m_windows->Show();
+        Click(Main(), kSettingsButtonId);
+        ASSERT_NE(m_windows->Settings(), nullptr);
+        PumpUntil([] { return false; }, 0);
+    }
+    HWND Main() { return m_windows->Main().Handle(); }
+    HWND Settings() { return m_windows->Settings() ? m_windows->Settings()->Handle() : nullptr; }
+
+    TempFolder m_folder;
+    std::unique_ptr<LauncherWindows> m_windows;
+};
+
+TEST_F(Win32Windows, EveryControlHasTheSharedRowsKindPlaceAndText) {
+    int checked = 0;
+    for (const ControlRow& row : kControls) {
+        SCOPED_TRACE(std::string(row.window) + " " + row.name);
+        const ControlSpec* spec = SpecFor(row);
+        ASSERT_NE(spec, nullptr) << "no Win32 control of that name";
+        HWND window = std::string(row.window) == "main" ? Main() : Settings();
+        HWND control = GetDlgItem(window, spec->id);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(IsWindowVisible(control));
+        const RECT place = PlaceIn(window, control);
+        EXPECT_EQ(place.left, row.place.x);
+        EXPECT_EQ(place.top, row.place.y);
+        EXPECT_EQ(place.right - place.left, row.place.width);
+        EXPECT_EQ(place.bottom - place.top, row.place.height);
+        const std::string type = ClassOf(control);
+        const LONG style = GetWindowLongW(control, GWL_STYLE);
+        switch (row.kind) {
+            case Kind::Label:
+            case Kind::Picture:
+                EXPECT_EQ(type, "Static");
+                EXPECT_EQ((style & SS_TYPEMASK) == SS_OWNERDRAW, row.kind == Kind::Picture);
+                break;
+            case Kind::Edit:
+            case Kind::Password:
+                EXPECT_EQ(type, "Edit");
+                EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0) != 0,
+                          row.kind == Kind::Password);
+                break;
+            case Kind::EditableList:
+                EXPECT_EQ(type, "ComboBox");
+                EXPECT_EQ(style & 3, CBS_DROPDOWN);  // a text field over the list
+                break;
+            case Kind::Button:
+            case Kind::PictureButton:
+                EXPECT_EQ(type, "Button");
+                break;
+        }
+        if (row.text != nullptr) {
+            EXPECT_EQ(TextOf(control), row.text);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(kControls)));
+    EXPECT_EQ(TextOf(Main()), kMainCaption);
+    EXPECT_EQ(TextOf(Settings()), kSettingsCaption);
+}
+
+TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
+    for (HWND window : {Main(), Settings()}) {
+        std::vector<HWND> controls;
+        std::vector<RECT> places;
+        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (IsWindowVisible(child) && GetDlgCtrlID(child) != 0) {
+                controls.push_back(child);
+                places.push_back(PlaceIn(window, child));
+            }
+        }
+        ASSERT_GE(controls.size(), 10u);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                RECT both{};
+                EXPECT_FALSE(IntersectRect(&both, &places[i], &places[j]))
+                    << GetDlgCtrlID(controls[i]) << " and " << GetDlgCtrlID(controls[j]);
+            }
+        }
+        // Tab goes through the fields and buttons in the rows' order, then round again.
+        std::vector<int> expected;
+        const char* name = window == Main() ? "main" : "settings";
+        for (const ControlRow& row : kControls) {
+            if (std::string(row.window) == name && row.kind != Kind::Label &&
+                row.kind != Kind::Picture) {
+                expected.push_back(SpecFor(row)->id);
+            }
+        }
+        std::vector<int> seen;
+        HWND at = GetNextDlgTabItem(window, nullptr, FALSE);
+        for (std::size_t i = 0; i < expected.size() && at != nullptr; ++i) {
+            seen.push_back(GetDlgCtrlID(at));
+            at = GetNextDlgTabItem(window, at, FALSE);
+        }
+        EXPECT_EQ(seen, expected) << name;
+        if (at != nullptr) {
+            EXPECT_EQ(GetDlgCtrlID(at), expected.front()) << name;
+        }
+    }
+}
+
+TEST_F(Win32Windows, SettingsOpenOverOneMaskThatGoesWhenTheyClose) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            Click(Main(), kSettingsButtonId);
+        }
+        ASSERT_NE(Settings(), nullptr);
+        HWND mask = m_windows->Mask();
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(GetParent(mask), Main());
+        EXPECT_TRUE(IsWindowVisible(mask));
+        RECT client{};
+        GetClientRect(Main(), &client);
+        const RECT covered = PlaceIn(Main(), mask);
+        EXPECT_TRUE(EqualRect(&covered, &client));
+        EXPECT_FALSE(IsWindowEnabled(Main()));  // the settings window is modal
+        EXPECT_EQ(GetWindow(Settings(), GW_OWNER), Main());
+        int masks = 0;
+        for (HWND child = GetWindow(Main(), GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            masks += ClassOf(child) == "TavrinWindowMask" ? 1 : 0;
+        }
+        EXPECT_EQ(masks, 1);
+
+        HWND settings = Settings();
+        Click(settings, kSaveButtonId);
+        EXPECT_EQ(Settings(), nullptr);
+        EXPECT_FALSE(IsWindow(settings));
+        EXPECT_FALSE(IsWindow(mask));
+        EXPECT_EQ(m_windows->Mask(), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(Main()));
+    }
+}
+
+TEST_F(Win32Windows, BackgroundArrivesAfterTheWindowShowsAndIsCached) {
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    RECT client{};
+    GetClientRect(Main(), &client);
+    const std::string key =
+        BackgroundCacheKey({}, DefaultBackgroundPicture(), client.right, client.bottom, 150);
+    const Picture cached =
+        ReadBackgroundCache(windows::WideToUtf8(cache.wstring()), key, client.right, client.bottom);
+    ASSERT_FALSE(cached.Empty()) << "the cache does not hold this window's background";
+
+    // The pictures for the README, once the background is on screen.
+    if (const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR")) {
+        PumpUntil([] { return false; }, 2);
+        SaveScreenshot(Settings(), std::filesystem::u8path(folder) / "windows-settings.png");
+        Click(Settings(), kSaveButtonId);
+        PumpUntil([] { return false; }, 2);
+        SaveScreenshot(Main(), std::filesystem::u8path(folder) / "windows-main.png");
+    }
+}
+
+}  // namespace
+}  // namespace tavrin::test
