@@ -134,26 +134,6 @@ const ControlSpec* SpecFor(const ControlRow& row) {
     return nullptr;
 }
 
-// A new Wine prefix's desktop can take a while before it gives windows to a program on the X
-// server; the tests wait for a window that can be made, for a minute at most.
-class DesktopReady : public testing::Environment {
-  public:
-    void SetUp() override {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                         nullptr, GetModuleHandleW(nullptr), nullptr);
-            if (probe != nullptr) {
-                DestroyWindow(probe);
-                return;
-            }
-            Sleep(200);
-        }
-        FAIL() << "no window could be made on this desktop";
-    }
-};
-const auto* const kDesktopReady = testing::AddGlobalTestEnvironment(new DesktopReady);
-
 class Win32Windows : public testing::Test {
   protected:
     void SetUp() override {
