@@ -18,7 +18,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
 #include "shell/Background.h"
-#include "shell/ChangeLog.h"
+#include "frontend/ChangeLog.h"
 #include "shell/CharacterChoiceDialog.h"
 #include "shell/CrashDialog.h"
 #include "shell/GameOutputWindow.h"

@@ -6,7 +6,6 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Concurrent)
 add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/AppGlobals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BackgroundCache.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ChangeLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CharacterChoiceDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CrashDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameOutputWindow.cpp
@@ -24,7 +23,8 @@ target_include_directories(tavrin_shell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_shell PUBLIC
     Qt6::Widgets Qt6::Gui Qt6::Concurrent
     tavrin_common tavrin_platform tavrin_platform_desktop tavrin_settings tavrin_launch
-    tavrin_launch_retitle tavrin_discovery tavrin_account tavrin_skin tavrin_effects)
+    tavrin_launch_retitle tavrin_discovery tavrin_account tavrin_skin tavrin_effects
+    tavrin_frontend)
 
 # The built-in pictures, drawn by tools/make_pictures.cpp.
 qt_add_resources(tavrin_shell tavrin_pictures

@@ -14,7 +14,7 @@
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsFile.h"
 #include "shell/BackgroundCache.h"
-#include "shell/ChangeLog.h"
+#include "frontend/ChangeLog.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowEffects.h"
 

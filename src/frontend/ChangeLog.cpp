@@ -1,4 +1,4 @@
-#include "shell/ChangeLog.h"
+#include "frontend/ChangeLog.h"
 
 #include <cstdio>
 #include <filesystem>
