@@ -25,6 +25,7 @@ struct DialogState {
     std::map<int, std::function<void()>> actions;
     std::function<void(int)> answer;  // the character question's
     bool ownerDisabled = false;
+    std::function<void()> closed;
 };
 
 DialogState* StateOf(HWND window) {
@@ -79,6 +80,9 @@ LRESULT CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_NCDESTROY:
             if (state != nullptr) {
+                if (state->closed) {
+                    state->closed();
+                }
                 if (state->ownerDisabled && IsWindow(state->owner)) {
                     EnableWindow(state->owner, TRUE);
                     SetForegroundWindow(state->owner);
@@ -312,6 +316,12 @@ void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, b
     } else {
         SendMessageW(box, EM_SETSEL, start, end);
         SetScrollPos(box, SB_VERT, scroll.nPos, TRUE);
+    }
+}
+
+void WhenDialogCloses(HWND window, std::function<void()> closed) {
+    if (DialogState* state = StateOf(window)) {
+        state->closed = std::move(closed);
     }
 }
 

@@ -46,6 +46,8 @@ inline constexpr int kTextWindowLinesId = 3002;
 // Adds `lines` (one per line) at the end of the text window's box, following the newest one
 // unless the player has scrolled up. `clear` empties the box first.
 void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, bool clear);
+// Calls `closed` when the small window `window` goes.
+void WhenDialogCloses(HWND window, std::function<void()> closed);
 // Shows `note` in the text window's summary line.
 void SetTextWindowSummary(HWND window, const std::string& note);
 

@@ -325,6 +325,12 @@ void LauncherFrame::Post(std::function<void()> task) const {
     PostTo(m_window, std::move(task));
 }
 
+void LauncherFrame::After(int ms, std::function<void()> task) {
+    const UINT_PTR id = m_nextTimer++;
+    m_timers[id] = std::move(task);
+    SetTimer(m_window, id, static_cast<UINT>(std::max(0, ms)), nullptr);
+}
+
 void LauncherFrame::PostTo(HWND window, std::function<void()> task) {
     auto owned = std::make_unique<std::function<void()>>(std::move(task));
     if (window != nullptr &&
@@ -636,6 +642,18 @@ LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const int code = HIWORD(wParam);
             if ((code == BN_CLICKED || code == CBN_SELCHANGE) && lParam != 0 && onCommand) {
                 onCommand(LOWORD(wParam));
+            }
+            return 0;
+        }
+        case WM_TIMER: {
+            KillTimer(m_window, wParam);
+            auto found = m_timers.find(wParam);
+            if (found != m_timers.end()) {
+                auto task = std::move(found->second);
+                m_timers.erase(found);
+                if (task) {
+                    task();
+                }
             }
             return 0;
         }

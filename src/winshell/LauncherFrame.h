@@ -54,6 +54,9 @@ class LauncherFrame {
 
     // Runs `task` on the window's thread; dropped when the window is gone.
     void Post(std::function<void()> task) const;
+    // Runs `task` on the window's thread once `ms` milliseconds have passed; dropped when the
+    // window is gone first. Window thread only.
+    void After(int ms, std::function<void()> task);
     // The same for a window known only by its handle.
     static void PostTo(HWND window, std::function<void()> task);
 
@@ -94,6 +97,8 @@ class LauncherFrame {
     HBRUSH m_groundBrush = nullptr;
     HBRUSH m_fieldBrush = nullptr;
     std::map<HWND, WNDPROC> m_editProcedures;
+    std::map<UINT_PTR, std::function<void()>> m_timers;
+    UINT_PTR m_nextTimer = 1;
 };
 
 // The font of the launcher's texts at `pixels` height for `dpi`: "Microsoft YaHei", or

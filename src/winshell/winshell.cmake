@@ -19,6 +19,9 @@ target_compile_definitions(tavrin_stackblur PRIVATE TAVRIN_STACKBLUR_X86)
 target_include_directories(tavrin_stackblur PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_stackblur PUBLIC Threads::Threads)
 
+# The logic the windows show (the same library as the other front end's).
+add_subdirectory(${CMAKE_SOURCE_DIR}/src/frontend ${CMAKE_BINARY_DIR}/frontend)
+
 # The pictures and the drawing, as a library the tests link too.
 set(TAVRIN_PICTURES "${CMAKE_SOURCE_DIR}/src/shell/resources")
 configure_file(${_winshell}/BuiltInPictures.rc.in ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc @ONLY)
@@ -27,15 +30,19 @@ add_library(tavrin_winshell STATIC
     ${_winshell}/BuiltInPictures.cpp
     ${_winshell}/Dialogs.cpp
     ${_winshell}/Dpi.cpp
+    ${_winshell}/FrameScheduler.cpp
     ${_winshell}/LauncherFrame.cpp
+    ${_winshell}/LauncherViews.cpp
     ${_winshell}/LauncherWindows.cpp
     ${_winshell}/Picture.cpp
     ${_winshell}/PictureCodec.cpp
     ${_winshell}/WindowBackground.cpp
     ${_winshell}/WindowMask.cpp
+    ${_winshell}/WindowsServices.cpp
 )
 target_include_directories(tavrin_winshell PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavrin_winshell PUBLIC tavrin_common tavrin_platform tavrin_stackblur
+target_link_libraries(tavrin_winshell PUBLIC tavrin_frontend tavrin_discovery tavrin_launch
+                                             tavrin_platform_desktop tavrin_stackblur
                                              user32 gdi32 ole32 windowscodecs uuid)
 
 add_library(tavrin-window SHARED ${_winshell}/WindowModuleEntry.cpp

@@ -6,20 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/windows/WideText.h"
+#include "settings/SettingsFile.h"
 #include "shell/WindowControlRows.h"
 #include "winshell/BuiltInPictures.h"
 #include "winshell/ControlLayout.h"
 #include "winshell/LauncherWindows.h"
 #include "winshell/PictureCodec.h"
 #include "winshell/WindowBackground.h"
+#include "winshell/WindowsServices.h"
 
 namespace tavrin::test {
 namespace {
@@ -134,19 +138,79 @@ const ControlSpec* SpecFor(const ControlRow& row) {
     return nullptr;
 }
 
+// The message box of `owner` on screen now ("提示"), or none.
+HWND NoticeOf(HWND owner, DWORD thread) {
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search{owner};
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == search->owner &&
+                IsWindowVisible(window)) {
+                search->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The texts of a message box's static controls, joined.
+std::string NoticeText(HWND box) {
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Static") {
+            text += TextOf(child);
+        }
+    }
+    return text;
+}
+
+// The windows over a program folder of their own, with the real services: the settings file
+// there, its .minecraft, the launch road.
 class Win32Windows : public testing::Test {
   protected:
     void SetUp() override {
-        m_windows = std::make_unique<LauncherWindows>(m_folder.Utf8());
+        std::filesystem::create_directories(m_folder.Path() / ".minecraft" / "versions" / "fake");
+        std::ofstream(m_folder.Path() / ".minecraft" / "versions" / "fake" / "fake.json")
+            << R"({"id":"fake","type":"release","mainClass":"Main","minecraftArguments":"","libraries":[]})";
+        std::ofstream(m_folder.Path() / "TavrinLauncherConfig.log", std::ios::binary)
+            << "[JavaPath]\r\nJavaPath=C:\\nowhere\\javaw.exe\r\n[Memory]\r\nMemory=1024\r\n";
+        m_services = std::make_unique<WindowsServices>(m_folder.Utf8());
+        m_windows =
+            std::make_unique<LauncherWindows>(m_services->Services(), m_folder.Utf8(),
+                                              [this](const std::string& path) -> Result<void> {
+                                                  m_opened.push_back(path);
+                                                  return {};
+                                              });
         m_windows->Show();
+        // The versions arrive after the first paint.
+        ASSERT_TRUE(PumpUntil(
+            [&] { return SendDlgItemMessageW(Main(), kVersionsId, CB_GETCOUNT, 0, 0) > 0; }));
         Click(Main(), kSettingsButtonId);
         ASSERT_NE(m_windows->Settings(), nullptr);
-        PumpUntil([] { return false; }, 0);
+    }
+    void TearDown() override {
+        m_windows.reset();
+        m_services.reset();
     }
     HWND Main() { return m_windows->Main().Handle(); }
     HWND Settings() { return m_windows->Settings() ? m_windows->Settings()->Handle() : nullptr; }
+    void CloseSettings() {
+        HWND settings = Settings();
+        Click(settings, kSaveButtonId);
+        EXPECT_EQ(Settings(), nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(settings); }));
+    }
 
     TempFolder m_folder;
+    std::vector<std::string> m_opened;
+    std::unique_ptr<WindowsServices> m_services;
     std::unique_ptr<LauncherWindows> m_windows;
 };
 
@@ -194,8 +258,8 @@ TEST_F(Win32Windows, EveryControlHasTheSharedRowsKindPlaceAndText) {
         ++checked;
     }
     EXPECT_EQ(checked, static_cast<int>(std::size(kControls)));
-    EXPECT_EQ(TextOf(Main()), kMainCaption);
-    EXPECT_EQ(TextOf(Settings()), kSettingsCaption);
+    EXPECT_EQ(TextOf(Main()), winshell::kMainCaption);
+    EXPECT_EQ(TextOf(Settings()), winshell::kSettingsCaption);
 }
 
 TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
@@ -263,10 +327,7 @@ TEST_F(Win32Windows, SettingsOpenOverOneMaskThatGoesWhenTheyClose) {
         }
         EXPECT_EQ(masks, 1);
 
-        HWND settings = Settings();
-        Click(settings, kSaveButtonId);
-        EXPECT_EQ(Settings(), nullptr);
-        EXPECT_FALSE(IsWindow(settings));
+        CloseSettings();
         EXPECT_FALSE(IsWindow(mask));
         EXPECT_EQ(m_windows->Mask(), nullptr);
         EXPECT_TRUE(IsWindowEnabled(Main()));
@@ -288,10 +349,74 @@ TEST_F(Win32Windows, BackgroundArrivesAfterTheWindowShowsAndIsCached) {
     if (const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR")) {
         PumpUntil([] { return false; }, 2);
         SaveScreenshot(Settings(), std::filesystem::u8path(folder) / "windows-settings.png");
-        Click(Settings(), kSaveButtonId);
+        CloseSettings();
         PumpUntil([] { return false; }, 2);
         SaveScreenshot(Main(), std::filesystem::u8path(folder) / "windows-main.png");
     }
+}
+
+TEST_F(Win32Windows, SettingsSavedInTheWindowComeBackInTheFileAndTheNextOpening) {
+    SetWindowTextW(GetDlgItem(Settings(), kMemoryId), L"3072");
+    SetWindowTextW(GetDlgItem(Settings(), kTitleId), L"我的游戏");
+    SetWindowTextW(GetDlgItem(Settings(), kJvmId), L"按需填写");  // the hint is never stored
+    CloseSettings();
+    const SettingsFile file(SettingsFilePath(m_folder.Utf8()));
+    EXPECT_EQ(file.ReadSetting("Memory"), "3072");
+    EXPECT_EQ(file.ReadSetting("GameTitle"), "我的游戏");
+    EXPECT_EQ(file.ReadSetting("Jvm"), "");
+
+    Click(Main(), kSettingsButtonId);
+    ASSERT_NE(Settings(), nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kMemoryId)), "3072");
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kTitleId)), "我的游戏");
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kJvmId)), "按需填写");
+}
+
+// Incomplete boxes and a login that fails each end in their notice over the main window, and
+// nothing is started: no launch log is written.
+TEST_F(Win32Windows, ALaunchThatCannotLogInShowsItsNoticeAndStartsNothing) {
+    CloseSettings();
+    struct Row {
+        const wchar_t* account;
+        const wchar_t* password;
+        std::string notice;
+    };
+    const Row rows[] = {
+        {L"", L"", "请填写邮箱和密码。"},
+        {L"player@example.com", L"", "请填写密码。"},
+        {L"player@example.com", L"secret", kLoginNotBuilt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.notice);
+        SetWindowTextW(GetDlgItem(Main(), kEMailId), row.account);
+        SetWindowTextW(GetDlgItem(Main(), kPasswordId), row.password);
+        // The message box runs the window's messages until its OK: a second thread reads it
+        // and presses OK.
+        std::atomic<bool> read{false};
+        std::string title;
+        std::string text;
+        std::thread reader([&, main = Main(), thread = GetCurrentThreadId()] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (HWND box = NoticeOf(main, thread)) {
+                    title = TextOf(box);
+                    text = NoticeText(box);
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    break;
+                }
+                Sleep(20);
+            }
+            read = true;
+        });
+        Click(Main(), kLaunchButtonId);
+        EXPECT_TRUE(PumpUntil([&] { return read.load(); }));
+        reader.join();
+        EXPECT_EQ(title, "提示");
+        EXPECT_NE(text.find(row.notice), std::string::npos) << text;
+        EXPECT_TRUE(PumpUntil([&] { return !m_windows->Logic().LaunchRunning(); }));
+        EXPECT_EQ(m_windows->Main().Title(), windows::Utf8ToWide(winshell::kMainCaption));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / ".minecraft" / "Mireltlog.log"));
 }
 
 }  // namespace
