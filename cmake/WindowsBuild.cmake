@@ -132,6 +132,18 @@ add_library(tavrin_discovery
 )
 target_link_libraries(tavrin_discovery PUBLIC tavrin_common tavrin_platform tavrin_launch)
 
+# What the windows show and do, without a toolkit: the Win32 windows are views over it.
+add_library(tavrin_frontend
+    ${_src}/frontend/ChangeLog.cpp
+    ${_src}/frontend/CrashReport.cpp
+    ${_src}/frontend/GameOutputFeed.cpp
+    ${_src}/frontend/MainWindowLogic.cpp
+    ${_src}/frontend/SettingsWindowLogic.cpp
+)
+target_include_directories(tavrin_frontend PUBLIC ${_src})
+target_link_libraries(tavrin_frontend PUBLIC tavrin_common tavrin_platform tavrin_settings
+                                      tavrin_launch)
+
 include(${CMAKE_SOURCE_DIR}/cmake/WindowsServices.cmake)
 
 # tavrin-launcher.exe: a window program (-mwindows: a double click opens no console) whose

@@ -49,15 +49,30 @@ std::string ChangeLogText() {
     return text;
 }
 
+namespace {
+
+// Paths travel as UTF-8 on every system; a narrow path would be read in the system's code
+// page on Windows.
+std::filesystem::path Utf8Path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string Utf8Text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 ChangeLogOutcome WriteChangeLogOnce(const std::string& programDirectory,
                                     const DesktopOpener& opener) {
     namespace fs = std::filesystem;
-    const fs::path path = fs::path(programDirectory) / kChangeLogFileName;
+    const fs::path path = Utf8Path(programDirectory) / Utf8Path(kChangeLogFileName);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) {
         return ChangeLogOutcome::AlreadyThere;
     }
-    const fs::path temporary = fs::path(programDirectory) / ".更新日志.txt.part";
+    const fs::path temporary = Utf8Path(programDirectory) / Utf8Path(".更新日志.txt.part");
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::string text = ChangeLogText();
@@ -74,7 +89,7 @@ ChangeLogOutcome WriteChangeLogOnce(const std::string& programDirectory,
         fs::remove(temporary, ec);
         return ChangeLogOutcome::NotWritten;
     }
-    if (!opener || !opener(path.string()).Ok()) {
+    if (!opener || !opener(Utf8Text(path)).Ok()) {
         return ChangeLogOutcome::WrittenNotOpened;
     }
     return ChangeLogOutcome::WrittenAndOpened;

@@ -336,7 +336,7 @@ void MainWindowLogic::ShowGameEnd(const GameEnd& end) {
     if (crashed) {
         m_view.ShowCrashReport(MakeCrashReport(end));
     }
-    m_view.GameEnded(crashed);
+    m_view.GameHasEnded(crashed);
 }
 
 void MainWindowLogic::OnLogClicked() {

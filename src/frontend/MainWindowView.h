@@ -83,7 +83,7 @@ class MainWindowView {
         (void)how;
         (void)status;
     }
-    virtual void GameEnded(bool crashReportShown) { (void)crashReportShown; }
+    virtual void GameHasEnded(bool crashReportShown) { (void)crashReportShown; }
 };
 
 }  // namespace tavrin

@@ -10,8 +10,8 @@ namespace {
 
 // What the Java list worker hands to the window.
 struct FoundRuntimes {
-    std::vector<JavaChoice> runtimes;  // each path with its version in front, when known
-    std::string storedPath;            // the JavaPath of the record
+    std::vector<JavaListEntry> runtimes;  // each path with its version in front, when known
+    std::string storedPath;               // the JavaPath of the record
 };
 
 }  // namespace
@@ -47,12 +47,12 @@ SettingsForm SettingsWindowLogic::FormFromValues(const SettingsValues& values) {
 }
 
 SettingsValues SettingsWindowLogic::ValuesFromForm(SettingsValues values, const SettingsForm& form,
-                                                   const std::vector<JavaChoice>& javaChoices) {
+                                                   const std::vector<JavaListEntry>& javaList) {
     values.javaSelect = form.javaIndex;
     // A found runtime's entry shows its version in front of the path and keeps the bare path;
     // one typed by hand is its text.
-    if (form.javaIndex >= 0 && static_cast<std::size_t>(form.javaIndex) < javaChoices.size()) {
-        values.javaPath = javaChoices[static_cast<std::size_t>(form.javaIndex)].path;
+    if (form.javaIndex >= 0 && static_cast<std::size_t>(form.javaIndex) < javaList.size()) {
+        values.javaPath = javaList[static_cast<std::size_t>(form.javaIndex)].path;
     } else if (form.javaIndex >= 0) {
         values.javaPath = form.javaText;
     } else {
@@ -97,28 +97,28 @@ void SettingsWindowLogic::Start() {
         },
         m_life.Guard([this](FoundRuntimes found) {
             // First the automatic choice, which stores an empty JavaPath.
-            m_javaChoices.clear();
-            m_javaChoices.push_back({found.runtimes.empty() ? kNoJava : kAutomaticJava, {}});
-            for (JavaChoice& runtime : found.runtimes) {
-                m_javaChoices.push_back(std::move(runtime));
+            m_javaList.clear();
+            m_javaList.push_back({found.runtimes.empty() ? kNoJava : kAutomaticJava, {}});
+            for (JavaListEntry& runtime : found.runtimes) {
+                m_javaList.push_back(std::move(runtime));
             }
             // The entry of the stored path, whatever list index it had before; a runtime
             // picked by hand that the search does not find is kept as an entry of its own.
             int selected = 0;
             if (!found.storedPath.empty()) {
                 selected = -1;
-                for (std::size_t i = 0; i < m_javaChoices.size(); ++i) {
-                    if (m_javaChoices[i].path == found.storedPath) {
+                for (std::size_t i = 0; i < m_javaList.size(); ++i) {
+                    if (m_javaList[i].path == found.storedPath) {
                         selected = static_cast<int>(i);
                         break;
                     }
                 }
                 if (selected < 0) {
-                    m_javaChoices.push_back({found.storedPath, found.storedPath});
-                    selected = static_cast<int>(m_javaChoices.size()) - 1;
+                    m_javaList.push_back({found.storedPath, found.storedPath});
+                    selected = static_cast<int>(m_javaList.size()) - 1;
                 }
             }
-            m_view.ShowJavaChoices(m_javaChoices, selected);
+            m_view.ShowJavaList(m_javaList, selected);
         }));
     m_view.StartBackground();
     // Worker: the settings file read into the record again (the file may have been changed
@@ -139,8 +139,8 @@ void SettingsWindowLogic::Start() {
 void SettingsWindowLogic::OnBrowseJavaClicked() {
     m_view.ChooseFile(JavaQuestion(), m_life.Guard([this](const std::string& path) {
         // The entry just added is the one selected, wherever the list put it.
-        m_javaChoices.push_back({path, path});
-        m_view.AddJavaChoice(m_javaChoices.back());
+        m_javaList.push_back({path, path});
+        m_view.AddJavaEntry(m_javaList.back());
     }));
 }
 
@@ -157,7 +157,7 @@ void SettingsWindowLogic::OnDoneClicked() {
     }
     m_saved = true;
     const SettingsForm form = m_view.ReadForm();
-    m_services.saveSettings(ValuesFromForm(m_services.currentSettings(), form, m_javaChoices));
+    m_services.saveSettings(ValuesFromForm(m_services.currentSettings(), form, m_javaList));
     // Unlike the boxes above, an emptied address goes back to the default service.
     if (m_services.saveAccountService) {
         m_services.saveAccountService(form.accountService);

@@ -46,7 +46,7 @@ class SettingsWindowLogic {
     // The record after the boxes of `form` were saved over `current`, given the Java list's
     // entries: an emptied box leaves its setting as it was, the Java entry stands for its path.
     static SettingsValues ValuesFromForm(SettingsValues current, const SettingsForm& form,
-                                         const std::vector<JavaChoice>& javaChoices);
+                                         const std::vector<JavaListEntry>& javaList);
     // The boxes for `values`.
     static SettingsForm FormFromValues(const SettingsValues& values);
 
@@ -54,7 +54,7 @@ class SettingsWindowLogic {
     SettingsWindowView& m_view;
     Scheduler& m_scheduler;
     const FrontendServices& m_services;
-    std::vector<JavaChoice> m_javaChoices;  // the Java list's entries, in order
+    std::vector<JavaListEntry> m_javaList;  // the Java list's entries, in order
     bool m_saved = false;
     LifeToken m_life;
 };

@@ -25,7 +25,7 @@ struct SettingsForm {
 
 // One entry of the Java list: what it reads and the executable it stands for (empty: the
 // automatic choice).
-struct JavaChoice {
+struct JavaListEntry {
     std::string text;
     std::string path;
 };
@@ -54,9 +54,9 @@ class SettingsWindowView {
     // heap box (empty: no hint).
     virtual void ShowForm(const SettingsForm& form, const std::string& memoryHint) = 0;
     // Fills the Java list with `choices` in order and selects `selected`.
-    virtual void ShowJavaChoices(const std::vector<JavaChoice>& choices, int selected) = 0;
+    virtual void ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) = 0;
     // Adds `choice` at the end of the Java list and selects it.
-    virtual void AddJavaChoice(const JavaChoice& choice) = 0;
+    virtual void AddJavaEntry(const JavaListEntry& choice) = 0;
     virtual void ShowBackgroundPath(const std::string& path) = 0;
     virtual void ShowNotice(const Notice& notice) = 0;
     // Opens a file dialog without waiting; later calls `chosen` with the picked file's path.

@@ -33,12 +33,12 @@ QByteArray ToBytes(const std::string& bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QByteArray PngBytes(const QImage& image) {
+std::string PngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes;
+    return bytes.toStdString();
 }
 
 // The whole file, or empty bytes when it cannot be read.
@@ -244,7 +244,7 @@ ShellServices AppGlobals::Services() {
         std::string avatar;
         context.onAvatar = [&avatar](std::string png) { avatar = std::move(png); };
         if (RefreshSkin(context).skin.Ok()) {
-            return ToBytes(avatar);
+            return avatar;
         }
         // No skin arrived (the service has none for this player, or could not be asked): the
         // last good one, else the player's default head; never an empty square.
@@ -252,7 +252,7 @@ ShellServices AppGlobals::Services() {
         if (!cached.isNull()) {
             return PngBytes(cached);
         }
-        return DefaultHeadPicture(DefaultSkinForUuid(session.uuid));
+        return DefaultHeadPicture(DefaultSkinForUuid(session.uuid)).toStdString();
     };
     s.retitleGameWindow = [](const std::string& title, int gamePid, std::stop_token stop) {
         RetitleOptions options;
@@ -273,14 +273,17 @@ ShellServices AppGlobals::Services() {
     };
     s.gameOutput = [this] { return &m_launchState.Output(); };
 
-    s.cachedAvatar = [this](const std::string& playerName) {
-        QImage head = CachedSkinHead(playerName);
-        if (head.isNull()) {
-            // No skin of this player is kept: the head the game gives them.
-            head = DecodePicture(
-                DefaultHeadPicture(DefaultSkinForUuid(m_file.ReadSetting(kPlayerUuid))), "JPEG");
+    s.cachedAvatar = [this](const std::string& playerName) -> std::string {
+        if (playerName.empty()) {
+            return DefaultAvatarPicture().toStdString();  // no player known yet
         }
-        return head;
+        const QImage head = CachedSkinHead(playerName);
+        if (!head.isNull()) {
+            return PngBytes(head);
+        }
+        // No skin of this player is kept: the head the game gives them.
+        return DefaultHeadPicture(DefaultSkinForUuid(m_file.ReadSetting(kPlayerUuid)))
+            .toStdString();
     };
 
     s.blurBackground = [](const QByteArray& picture, QSize window, int radius) {

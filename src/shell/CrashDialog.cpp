@@ -13,7 +13,7 @@
 
 namespace tavrin {
 
-CrashDialog::CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent)
+CrashDialog::CrashDialog(const CrashReport& report, DesktopOpener open, QWidget* parent)
     : QDialog(parent), m_open(std::move(open)) {
     setObjectName(QStringLiteral("窗口_游戏异常退出"));
     setWindowTitle(QString::fromUtf8(kTitle));
@@ -21,7 +21,7 @@ CrashDialog::CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent
     resize(640, 420);
 
     auto* layout = new QVBoxLayout(this);
-    m_summary = new QLabel(SummaryText(end), this);
+    m_summary = new QLabel(Q(report.summary), this);
     m_summary->setObjectName(QStringLiteral("标签_退出说明"));
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -32,12 +32,7 @@ CrashDialog::CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent
     tail->setReadOnly(true);
     tail->setLineWrapMode(QPlainTextEdit::NoWrap);
     tail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QStringList lines;
-    for (const std::string& line : end.lastLines) {
-        lines.append(Q(line));
-    }
-    tail->setPlainText(lines.isEmpty() ? QStringLiteral("（游戏没有留下输出）")
-                                       : lines.join(QLatin1Char('\n')));
+    tail->setPlainText(Q(report.output));
     layout->addWidget(tail, 1);
 
     m_openFailed = new QLabel(this);
@@ -47,17 +42,18 @@ CrashDialog::CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent
     layout->addWidget(m_openFailed);
 
     auto* buttons = new QDialogButtonBox(this);
-    if (!end.crashReport.empty()) {
-        auto* report =
+    if (!report.crashReportPath.empty()) {
+        auto* openReport =
             buttons->addButton(QString::fromUtf8(kOpenReport), QDialogButtonBox::ActionRole);
-        report->setObjectName(QStringLiteral("按钮_打开崩溃报告"));
-        connect(report, &QPushButton::clicked, this,
-                [this, path = end.crashReport] { Open(path); });
+        openReport->setObjectName(QStringLiteral("按钮_打开崩溃报告"));
+        connect(openReport, &QPushButton::clicked, this,
+                [this, path = report.crashReportPath] { Open(path); });
     }
-    if (!end.launchLog.empty()) {
+    if (!report.launchLogPath.empty()) {
         auto* log = buttons->addButton(QString::fromUtf8(kOpenLog), QDialogButtonBox::ActionRole);
         log->setObjectName(QStringLiteral("按钮_打开启动日志"));
-        connect(log, &QPushButton::clicked, this, [this, path = end.launchLog] { Open(path); });
+        connect(log, &QPushButton::clicked, this,
+                [this, path = report.launchLogPath] { Open(path); });
     }
     auto* close = buttons->addButton(QString::fromUtf8(kClose), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("按钮_关闭"));
@@ -65,27 +61,10 @@ CrashDialog::CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent
     layout->addWidget(buttons);
 }
 
-QString CrashDialog::SummaryText(const GameEnd& end) {
-    QString text;
-    if (!end.crashReport.empty()) {
-        text =
-            QStringLiteral("游戏崩溃了，并留下了一份崩溃报告（退出状态 %1）。").arg(end.exitStatus);
-    } else {
-        text = QStringLiteral("游戏启动后不久就退出了（退出状态 %1）。").arg(end.exitStatus);
-    }
-    text += QStringLiteral("\n下面是游戏最后的输出");
-    if (!end.launchLog.empty()) {
-        text += QStringLiteral("，完整的输出在启动日志里");
-    }
-    text += QStringLiteral("。");
-    return text;
-}
-
 void CrashDialog::Open(const std::string& path) {
     Result<void> opened = m_open ? m_open(path) : Result<void>(MakeError("no opener"));
     if (!opened) {
-        // The player can still find the file by hand.
-        m_openFailed->setText(QStringLiteral("无法用桌面程序打开：") + Q(path));
+        m_openFailed->setText(Q(OpenFailedText(path)));
         m_openFailed->show();
     }
 }

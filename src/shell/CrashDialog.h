@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "frontend/CrashReport.h"
 #include "launch/GameEnd.h"
 #include "platform/DesktopOpen.h"
 
@@ -20,15 +21,14 @@ namespace tavrin {
 class CrashDialog : public QDialog {
     Q_OBJECT
   public:
-    static constexpr const char* kTitle = "游戏异常退出";
-    static constexpr const char* kOpenReport = "打开崩溃报告";
-    static constexpr const char* kOpenLog = "打开启动日志";
-    static constexpr const char* kClose = "关闭";
+    static constexpr const char* kTitle = kCrashTitle;
+    static constexpr const char* kOpenReport = kCrashOpenReport;
+    static constexpr const char* kOpenLog = kCrashOpenLog;
+    static constexpr const char* kClose = kCrashClose;
 
-    CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent = nullptr);
-
-    // The text above the output lines.
-    static QString SummaryText(const GameEnd& end);
+    CrashDialog(const CrashReport& report, DesktopOpener open, QWidget* parent = nullptr);
+    CrashDialog(const GameEnd& end, DesktopOpener open, QWidget* parent = nullptr)
+        : CrashDialog(MakeCrashReport(end), std::move(open), parent) {}
 
   private:
     void Open(const std::string& path);

@@ -1,7 +1,6 @@
 #include "shell/GameOutputWindow.h"
 
 #include <QFontDatabase>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringList>
@@ -13,7 +12,7 @@
 namespace tavrin {
 
 GameOutputWindow::GameOutputWindow(GameOutputRing& ring, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_ring(ring) {
+    : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("窗口_游戏日志"));
     setWindowTitle(QString::fromUtf8(kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -29,19 +28,12 @@ GameOutputWindow::GameOutputWindow(GameOutputRing& ring, QWidget* parent)
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(m_text);
 
-    // The listener runs on the reader's thread: it only queues a look on this thread.
-    m_ring.SetListener([this, queued = m_lookQueued] {
-        if (!queued->exchange(true)) {
-            QMetaObject::invokeMethod(
-                this, [this] { ShowNewLines(); }, Qt::QueuedConnection);
-        }
-    });
-    ShowNewLines();
+    m_feed.emplace(ring, static_cast<GameOutputView&>(*this), m_scheduler);
 }
 
 GameOutputWindow::~GameOutputWindow() {
     // After this no listener call is running, and looks still queued die with the object.
-    m_ring.SetListener(nullptr);
+    m_feed.reset();
 }
 
 int GameOutputWindow::LineCount() const {
@@ -49,27 +41,20 @@ int GameOutputWindow::LineCount() const {
     return m_text->document()->isEmpty() ? 0 : m_text->blockCount();
 }
 
-void GameOutputWindow::ShowNewLines() {
-    m_lookQueued->store(false);
-    GameOutputLines update = m_ring.Since(m_game, m_next);
-    const bool restarted = update.restarted;
-    m_game = update.game;
-    m_next = update.next;
-    if (restarted) {
-        m_text->clear();
-    }
-    if (update.lines.empty()) {
-        return;
-    }
+void GameOutputWindow::ClearLines() {
+    m_text->clear();
+}
+
+void GameOutputWindow::AppendLines(const std::vector<std::string>& lines) {
     // Follow the newest line unless the player has scrolled up to read.
     QScrollBar* bar = m_text->verticalScrollBar();
-    const bool atEnd = restarted || bar->value() == bar->maximum();
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(update.lines.size()));
-    for (const std::string& line : update.lines) {
-        lines.append(Q(line));
+    const bool atEnd = bar->value() == bar->maximum();
+    QStringList text;
+    text.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) {
+        text.append(Q(line));
     }
-    m_text->appendPlainText(lines.join(QLatin1Char('\n')));
+    m_text->appendPlainText(text.join(QLatin1Char('\n')));
     if (atEnd) {
         bar->setValue(bar->maximum());
     }

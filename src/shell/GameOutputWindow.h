@@ -2,27 +2,27 @@
 
 #include <QWidget>
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
+#include <optional>
+
+#include "frontend/GameOutputFeed.h"
+#include "shell/QtScheduler.h"
 
 class QPlainTextEdit;
 
 namespace tavrin {
 
-class GameOutputRing;
-
 // The current game's output for the player to read: the lines the ring holds, oldest first
 // (already masked), then every new line as it arrives, at most kGameOutputLines of them. A
 // new game starts the window over with that game's lines. Only reads: closing it leaves the
-// game running, and while it is closed nothing listens to the ring.
+// game running, and while it is closed nothing listens to the ring. A view over
+// GameOutputFeed, which follows the ring.
 //
 // GUI thread only. Listens to `ring` from construction to destruction (the ring allows one
 // listener); `ring` must outlive the window. Deleted when closed.
-class GameOutputWindow : public QWidget {
+class GameOutputWindow : public QWidget, private GameOutputView {
     Q_OBJECT
   public:
-    static constexpr const char* kTitle = "游戏日志";
+    static constexpr const char* kTitle = kGameOutputTitle;
 
     explicit GameOutputWindow(GameOutputRing& ring, QWidget* parent = nullptr);
     ~GameOutputWindow() override;
@@ -35,15 +35,13 @@ class GameOutputWindow : public QWidget {
     void LinesShown();
 
   private:
-    void ShowNewLines();
+    // GameOutputView
+    void ClearLines() override;
+    void AppendLines(const std::vector<std::string>& lines) override;
 
-    GameOutputRing& m_ring;
     QPlainTextEdit* m_text = nullptr;
-    std::uint64_t m_game = 0;
-    std::uint64_t m_next = 0;
-    // Set while a look at the ring is queued, so a chatty game queues one look, not one per
-    // batch of lines. Shared with the listener, which runs on the reader's thread.
-    std::shared_ptr<std::atomic<bool>> m_lookQueued = std::make_shared<std::atomic<bool>>(false);
+    QtScheduler m_scheduler{this, nullptr};
+    std::optional<GameOutputFeed> m_feed;  // from the end of construction to destruction
 };
 
 }  // namespace tavrin

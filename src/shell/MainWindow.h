@@ -3,13 +3,11 @@
 #include <QPointer>
 #include <QString>
 
-#include <stop_token>
-#include <string>
-#include <thread>
-
-#include "launch/GameEnd.h"
+#include "frontend/MainWindowLogic.h"
+#include "frontend/MainWindowTexts.h"
+#include "frontend/Notice.h"
 #include "shell/LauncherFrame.h"
-#include "shell/ShellServices.h"
+#include "shell/QtScheduler.h"
 
 class QComboBox;
 class QLabel;
@@ -24,42 +22,31 @@ class GameOutputWindow;
 class SettingsWindow;
 
 // The launcher's start-up window: e-mail, password and version, the player's head, the
-// settings button and the launch button, over the blurred background.
-//
-// A launch never freezes the window: login, natives and the game's start run on workers, the
-// waits between the status titles are timers, and the titles appear in their order for their
-// times. While one launch is running its steps, further presses of the launch button are
-// ignored (LaunchRunning()); after the title has returned to the caption a new launch may
-// start, and its title keeper replaces the one of the launch before.
+// settings button and the launch button, over the blurred background. A view over
+// MainWindowLogic, which decides what it shows and when: this class draws and forwards the
+// buttons.
 //
 // GUI thread only. `context` must outlive the window.
-class MainWindow : public LauncherFrame {
+class MainWindow : public LauncherFrame, private MainWindowView {
     Q_OBJECT
   public:
-    static constexpr const char* kCaption = "Tavrin Launcher 1.9.1";
-    static constexpr const char* kNoVersions = "没有找到您的Minecraft。";
-    static constexpr const char* kIncomplete = "请您先检查您的启动信息是否完整!";
-    // What is missing, on the line under kIncomplete.
-    static constexpr const char* kNoLaunchableVersion = "没有找到可以启动的版本。";
-    static constexpr const char* kChooseVersion = "请选择要启动的版本。";
-    static constexpr const char* kNoticeTitle = "提示";
-    // Shown above the reason when a version cannot be started.
-    static constexpr const char* kLaunchFailed = "游戏没有启动，原因如下：";
-    static constexpr int kLoggedInWaitMs = 1000;
-    static constexpr int kNativesWaitMs = 1000;
-    static constexpr int kStartingWaitMs = 2000;
+    static constexpr const char* kCaption = kMainCaption;
+    static constexpr const char* kNoVersions = tavrin::kNoVersions;
+    static constexpr const char* kIncomplete = tavrin::kIncomplete;
+    static constexpr const char* kNoticeTitle = tavrin::kNoticeTitle;
+    static constexpr const char* kLaunchFailed = tavrin::kLaunchFailed;
     // The start's work begins after the window's first paint, or this long after it was
     // shown when no paint comes.
     static constexpr int kStartupWorkLatestMs = 500;
 
-    // Builds the window with its controls and runs OnMainWindowCreated before it is shown.
-    // The start's workers begin once the window has been painted (or at the next pass of the
+    // Builds the window with its controls and starts its logic before it is shown. The
+    // start's workers begin once the window has been painted (or at the next pass of the
     // event loop when it is not shown).
     explicit MainWindow(ShellContext& context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // True from an accepted press of the launch button until the title is the caption again.
-    bool LaunchRunning() const { return m_launchRunning; }
+    bool LaunchRunning() const { return m_logic.LaunchRunning(); }
     // The open settings window, or null.
     SettingsWindow* OpenSettingsWindow() const;
     // The open game output window, or null.
@@ -68,12 +55,12 @@ class MainWindow : public LauncherFrame {
     CrashDialog* OpenCrashDialog() const;
 
     // The handlers, public so start-up and tests can drive them as the buttons do.
-    void OnLaunchClicked();
-    void OnSettingsClicked();
-    void OnCloseClicked();
+    void OnLaunchClicked() { m_logic.OnLaunchClicked(); }
+    void OnSettingsClicked() { m_logic.OnSettingsClicked(); }
+    void OnCloseClicked() { m_logic.OnCloseClicked(); }
     void OnMinimiseClicked();
     // Opens the game output window, or raises the open one.
-    void OnLogClicked();
+    void OnLogClicked() { m_logic.OnLogClicked(); }
 
   signals:
     // Emitted each time the title strip changes (the status titles of a launch).
@@ -99,30 +86,29 @@ class MainWindow : public LauncherFrame {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void OnMainWindowCreated();
-    // Starts the start's workers and writes the change log, once.
-    void StartStartupWork();
-    void StartupJobDone();
     void BuildControls();
-    void ShowTitle(const QString& title);
-    // Why the launch cannot start with what the window holds; empty when nothing is missing.
-    QString MissingLaunchInput() const;
-    void ShowAvatar(const QByteArray& picture);  // PNG or JPEG bytes
-    void ShowAvatar(QImage image);
-    // The outcome of the login (or of the character choice) of a launch.
-    void LaunchStepLogin(const LaunchInputs& inputs, const LoginOutcome& login);
-    void AskCharacter(const LaunchInputs& inputs, const std::vector<std::string>& characters);
-    // Asks the account service on a worker and shows its name and the e-mail label.
-    void RefreshAccountService();
-    void ShowAccountService(const AccountServiceView& view);
-    // The steps of one launch after the login: the launch road on a worker, whose steps wait
-    // for their titles, then the start's title and its wait.
-    void LaunchStepRoad(const LaunchInputs& inputs);
-    void LaunchStepStarted(const Result<int>& started);
-    void LaunchStepsDone(int gamePid);
-    // Waits on a thread of its own for the game to end; shows the crash dialog if it crashed.
-    void WatchGame(int gamePid);
-    void ShowGameEnd(const GameEnd& end);
+
+    // MainWindowView
+    MainWindowForm ReadForm() const override;
+    void ShowAccount(const std::string& account) override;
+    void ShowPassword(const std::string& password) override;
+    void ShowVersions(const std::vector<std::string>& versions, int selected,
+                      const std::string& emptyText) override;
+    void ShowAvatar(const std::string& picture) override;
+    void ShowAccountService(const std::string& serviceName, const std::string& apiRoot,
+                            const std::string& accountLabel) override;
+    void ShowTitle(const std::string& title) override;
+    void ShowNotice(const Notice& notice) override;
+    void AskCharacter(const std::vector<std::string>& names,
+                      std::function<void(int index)> answer) override;
+    void StartBackground(std::function<void()> shown) override;
+    void StartupWorkDone() override;
+    void ShowCrashReport(const CrashReport& report) override;
+    void ShowOutputWindow(GameOutputRing& ring) override;
+    void OpenSettings() override;
+    void EndProgram() override;
+    void LaunchFinished(LaunchFinish how, const std::string& status) override;
+    void GameHasEnded(bool crashReportShown) override;
 
     ShellContext& m_context;
     QLabel* m_avatar = nullptr;
@@ -140,16 +126,10 @@ class MainWindow : public LauncherFrame {
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<GameOutputWindow> m_outputWindow;
     QPointer<CrashDialog> m_crashDialog;
-    bool m_launchRunning = false;
-    bool m_startupWorkStarted = false;
-    int m_startupJobsLeft = 0;  // start-up workers that have not delivered yet
+    bool m_painted = false;
     bool m_announceStartupAfterPaint = false;
-    // Keeps the game window's title while the game runs; stopped when a newer launch takes
-    // over or the window goes away.
-    std::jthread m_titleKeeper;
-    // Waits for the latest launched game to end; replaced by a newer launch's watcher and
-    // stopped when the window goes away (the game keeps running).
-    std::jthread m_gameWatcher;
+    QtScheduler m_scheduler;
+    MainWindowLogic m_logic;  // after everything it shows and its scheduler
 };
 
 }  // namespace tavrin

@@ -8,8 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/Conventions.h"
-#include "settings/SettingKeys.h"
 #include "shell/Background.h"
 #include "shell/LauncherLook.h"
 #include "shell/ShellContext.h"
@@ -20,7 +18,10 @@
 namespace tavrin {
 
 SettingsWindow::SettingsWindow(ShellContext& context, QWidget* owner)
-    : LauncherFrame(owner), m_context(context) {
+    : LauncherFrame(owner),
+      m_context(context),
+      m_scheduler(this, context.workers),
+      m_logic(*this, m_scheduler, context.services) {
     setObjectName(QStringLiteral("窗口_设置"));
     setWindowTitle(QString::fromUtf8(kCaption));
     SetFrameTitle(QString::fromUtf8(kCaption));
@@ -30,21 +31,26 @@ SettingsWindow::SettingsWindow(ShellContext& context, QWidget* owner)
     setFixedSize(641, 402);
     ApplyLauncherLook(this);
     BuildControls();
-    OnSettingsWindowCreated();
+    m_logic.Start();
 }
 
+namespace {
+
+FileDialogRequest AsDialogRequest(const FileQuestion& question) {
+    return FileDialogRequest{Q(question.title), Q(question.fileName),
+                             Q(question.filterName) + QStringLiteral(" (") +
+                                 Q(question.filterGlob) + QStringLiteral(")"),
+                             question.directory.empty() ? QDir::homePath() : Q(question.directory)};
+}
+
+}  // namespace
+
 FileDialogRequest SettingsWindow::JavaDialogRequest() {
-    // Only files named like the platform's Java executable ("java" here), starting in the
-    // home folder.
-    const QString java = Q(HostConventions().javaExecutableName);
-    return FileDialogRequest{QStringLiteral("选择您的javaw.exe"), java,
-                             java + QStringLiteral(" (") + java + QStringLiteral(")"),
-                             QDir::homePath()};
+    return AsDialogRequest(SettingsWindowLogic::JavaQuestion());
 }
 
 FileDialogRequest SettingsWindow::BackgroundDialogRequest() {
-    return FileDialogRequest{QStringLiteral("选择您想要作为底图的图片"), QStringLiteral("图片文件"),
-                             QStringLiteral("所有文件 (*)"), QDir::homePath()};
+    return AsDialogRequest(SettingsWindowLogic::BackgroundQuestion());
 }
 
 void SettingsWindow::BuildControls() {
@@ -82,146 +88,86 @@ void SettingsWindow::BuildControls() {
     close->setToolTip(QStringLiteral("关闭"));
     MarkAsCredit(Place(new QLabel(QString::fromUtf8(kCreditText), this), "标签6", 5, 375, 144, 24));
 
-    connect(browseJava, &QPushButton::clicked, this, &SettingsWindow::OnBrowseJavaClicked);
+    connect(browseJava, &QPushButton::clicked, this, [this] { m_logic.OnBrowseJavaClicked(); });
     connect(browseBackground, &QPushButton::clicked, this,
-            &SettingsWindow::OnBrowseBackgroundClicked);
-    connect(done, &QPushButton::clicked, this, &SettingsWindow::SaveAndCloseSettings);
-    connect(close, &QPushButton::clicked, this, &SettingsWindow::SaveAndCloseSettings);
+            [this] { m_logic.OnBrowseBackgroundClicked(); });
+    connect(done, &QPushButton::clicked, this, [this] { m_logic.OnDoneClicked(); });
+    connect(close, &QPushButton::clicked, this, [this] { m_logic.OnDoneClicked(); });
 }
 
-void SettingsWindow::OnSettingsWindowCreated() {
-    const ShellServices& services = m_context.services;
-
-    // Worker: the Java runtimes of this machine, each with its version. The shared list is
-    // emptied first, so every opening lists each runtime once.
-    using Runtimes = std::vector<std::pair<std::string, std::string>>;  // path, version
-    RunInBackground(
-        this, m_context.workers,
-        [find = services.findJavaRuntimes, version = services.javaRuntimeVersion,
-         current = services.currentSettings] {
-            Runtimes runtimes;
-            for (std::string& path : find()) {
-                std::string shown = version ? version(path) : std::string();
-                runtimes.emplace_back(std::move(path), std::move(shown));
-            }
-            return std::make_pair(std::move(runtimes), current().javaPath);
-        },
-        [this](const std::pair<Runtimes, std::string>& found) {
-            // First the automatic choice, which stores an empty JavaPath.
-            m_java->addItem(QString::fromUtf8(found.first.empty() ? kNoJava : kAutomaticJava),
-                            QString());
-            for (const auto& [path, version] : found.first) {
-                // "17.0.15 — /usr/lib/jvm/…/bin/java"; the entry keeps the bare path to save.
-                const QString text =
-                    version.empty() ? Q(path) : Q(version) + QStringLiteral(" — ") + Q(path);
-                m_java->addItem(text, Q(path));
-            }
-            // The entry of the stored path, whatever list index it had before; a runtime
-            // picked by hand that the search does not find is kept as an entry of its own.
-            int selected = 0;
-            if (!found.second.empty()) {
-                selected = m_java->findData(Q(found.second));
-                if (selected < 0) {
-                    m_java->addItem(Q(found.second), Q(found.second));
-                    selected = m_java->count() - 1;
-                }
-            }
-            m_java->setCurrentIndex(selected);
-            emit JavaListShown();
-        });
-    ShowBlurredBackground(this, m_context);
-    // Worker: the settings file read into the record again (the file may have been changed
-    // from outside since the main window loaded it).
-    RunInBackground(this, m_context.workers, services.loadSettings, [](const SettingsValues&) {});
-
-    if (services.readSetting) {
-        m_accountService->setText(Q(services.readSetting(kAccountService)));
-    }
-    const SettingsValues settings = services.currentSettings();
-    // An empty box keeps Memory empty, which gives each launch the machine's default heap;
-    // the box shows that value greyed.
-    m_memory->setText(Q(settings.memory));
-    if (services.defaultMaxMemoryMb) {
-        m_memory->setPlaceholderText(QString::number(services.defaultMaxMemoryMb()));
-    }
-    if (!settings.jvm.empty() && settings.jvm != kJvmPlaceholder) {
-        m_jvm->setText(Q(settings.jvm));
-    }
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {m_background, &settings.backgroundImage},
-        {m_title, &settings.gameTitle},
-        {m_autoJoin, &settings.autoJoin},
-        {m_high, &settings.high},
-        {m_wide, &settings.wide},
-    };
-    for (const auto& [box, value] : boxes) {
-        if (!value->empty()) {
-            box->setText(Q(*value));
-        }
-    }
-}
-
-void SettingsWindow::OnBrowseJavaClicked() {
-    if (!m_context.chooseFile) {
-        return;
-    }
-    m_context.chooseFile(this, JavaDialogRequest(), [this](const QString& path) {
-        // The entry just added is the one selected, wherever the list put it.
-        m_java->addItem(path);
-        m_java->setCurrentIndex(m_java->count() - 1);
-    });
-}
-
-void SettingsWindow::OnBrowseBackgroundClicked() {
-    if (!m_context.chooseFile) {
-        return;
-    }
-    m_context.chooseFile(this, BackgroundDialogRequest(), [this](const QString& path) {
-        m_background->setText(path);
-        ShowNotice(this, QMessageBox::Warning, QStringLiteral("提示"),
-                   QString::fromUtf8(kAppliesAfterReload));
-    });
-}
-
-void SettingsWindow::SaveAndCloseSettings() {
-    if (m_saved) {
-        return;
-    }
-    m_saved = true;
-    const ShellServices& services = m_context.services;
-    SettingsValues values = services.currentSettings();
-    values.javaSelect = m_java->currentIndex();
-    // A found runtime's entry shows its version in front of the path and keeps the bare path;
-    // one picked by hand is its path.
-    if (values.javaSelect >= 0) {
-        const QVariant path = m_java->itemData(values.javaSelect);
-        values.javaPath = S(path.isValid() ? path.toString() : m_java->itemText(values.javaSelect));
-    } else {
-        values.javaPath.clear();
-    }
-    values.memory = S(m_memory->text());
-    const std::string jvm = S(m_jvm->text());
-    if (!jvm.empty() && jvm != kJvmPlaceholder) {
-        values.jvm = jvm;
-    }
-    // An emptied box leaves its setting as it was.
+SettingsForm SettingsWindow::ReadForm() const {
+    SettingsForm form;
+    form.javaIndex = m_java->currentIndex();
+    form.javaText = S(m_java->currentText());
     const std::pair<QLineEdit*, std::string*> boxes[] = {
-        {m_background, &values.backgroundImage},
-        {m_title, &values.gameTitle},
-        {m_autoJoin, &values.autoJoin},
-        {m_high, &values.high},
-        {m_wide, &values.wide},
+        {m_background, &form.background},
+        {m_jvm, &form.jvm},
+        {m_memory, &form.memory},
+        {m_title, &form.title},
+        {m_autoJoin, &form.autoJoin},
+        {m_high, &form.high},
+        {m_wide, &form.wide},
+        {m_accountService, &form.accountService},
     };
     for (const auto& [box, value] : boxes) {
-        if (!box->text().isEmpty()) {
-            *value = S(box->text());
-        }
+        *value = S(box->text());
     }
-    services.saveSettings(values);
-    // Unlike the boxes above, an emptied address goes back to the default service.
-    if (services.saveAccountService) {
-        services.saveAccountService(S(m_accountService->text()));
+    return form;
+}
+
+void SettingsWindow::ShowForm(const SettingsForm& form, const std::string& memoryHint) {
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {
+        {m_background, &form.background},
+        {m_jvm, &form.jvm},
+        {m_memory, &form.memory},
+        {m_title, &form.title},
+        {m_autoJoin, &form.autoJoin},
+        {m_high, &form.high},
+        {m_wide, &form.wide},
+        {m_accountService, &form.accountService},
+    };
+    for (const auto& [box, value] : boxes) {
+        box->setText(Q(*value));
     }
+    m_memory->setPlaceholderText(Q(memoryHint));
+}
+
+void SettingsWindow::ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) {
+    for (const JavaListEntry& choice : choices) {
+        m_java->addItem(Q(choice.text), Q(choice.path));
+    }
+    m_java->setCurrentIndex(selected);
+    emit JavaListShown();
+}
+
+void SettingsWindow::AddJavaEntry(const JavaListEntry& choice) {
+    m_java->addItem(Q(choice.text), Q(choice.path));
+    m_java->setCurrentIndex(m_java->count() - 1);
+}
+
+void SettingsWindow::ShowBackgroundPath(const std::string& path) {
+    m_background->setText(Q(path));
+}
+
+void SettingsWindow::ShowNotice(const Notice& notice) {
+    tavrin::ShowNotice(
+        this, notice.kind == NoticeKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
+        Q(notice.title), Q(notice.text));
+}
+
+void SettingsWindow::ChooseFile(const FileQuestion& question,
+                                std::function<void(const std::string& path)> chosen) {
+    if (m_context.chooseFile) {
+        m_context.chooseFile(this, AsDialogRequest(question),
+                             [chosen](const QString& path) { chosen(S(path)); });
+    }
+}
+
+void SettingsWindow::StartBackground() {
+    ShowBlurredBackground(this, m_context);
+}
+
+void SettingsWindow::CloseWindow() {
     if (m_context.masks != nullptr) {
         RemoveAllMasks(*m_context.masks);
     }
@@ -230,7 +176,7 @@ void SettingsWindow::SaveAndCloseSettings() {
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
     // Closed from outside (the window system): it still saves, as both buttons do.
-    SaveAndCloseSettings();
+    m_logic.OnDoneClicked();
     event->accept();
 }
 

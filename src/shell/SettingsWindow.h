@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include "frontend/SettingsWindowLogic.h"
 #include "shell/LauncherFrame.h"
+#include "shell/QtScheduler.h"
 
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace tavrin {
 
@@ -15,35 +16,34 @@ struct FileDialogRequest;
 struct ShellContext;
 
 // The settings window: Java executable, background picture, JVM options, heap size, game
-// window title, server to join and game window size. Opened by the main window's settings
-// button over a blurred still picture of the main window, modal for the whole launcher;
-// closing it (by either button, or by the window system) stores the boxes and removes the
-// mask. There is no way to close it without saving.
+// window title, server to join, game window size and the account service. Opened by the main
+// window's settings button over a blurred still picture of the main window, modal for the
+// whole launcher; closing it (by either button, or by the window system) stores the boxes
+// and removes the mask. There is no way to close it without saving. A view over
+// SettingsWindowLogic: this class draws and forwards the buttons.
 //
 // GUI thread only. `context` must outlive the window. Deletes itself when closed.
-class SettingsWindow : public LauncherFrame {
+class SettingsWindow : public LauncherFrame, private SettingsWindowView {
     Q_OBJECT
   public:
-    static constexpr const char* kCaption = "Tavrin Launcher 1.9.1 - 设置";
-    static constexpr const char* kJvmPlaceholder = "按需填写";
-    static constexpr const char* kNoJava = "没有找到您的Java。";
-    // The first entry of the Java list: no runtime of the player's choice (an empty JavaPath),
-    // the launch takes the one that suits the version. It reads kNoJava when none was found.
-    static constexpr const char* kAutomaticJava = "自动选择（推荐）";
-    static constexpr const char* kAppliesAfterReload = "这些更改将在重载后应用。";
+    static constexpr const char* kCaption = kSettingsCaption;
+    static constexpr const char* kJvmPlaceholder = tavrin::kJvmPlaceholder;
+    static constexpr const char* kNoJava = tavrin::kNoJava;
+    static constexpr const char* kAutomaticJava = tavrin::kAutomaticJava;
+    static constexpr const char* kAppliesAfterReload = tavrin::kAppliesAfterReload;
 
-    // Builds the window and runs OnSettingsWindowCreated before it is shown. `owner` is the
-    // main window (or null); the settings window is a window of its own above it.
+    // Builds the window and starts its logic before it is shown. `owner` is the main window
+    // (or null); the settings window is a window of its own above it.
     explicit SettingsWindow(ShellContext& context, QWidget* owner = nullptr);
 
     // What the two file dialogs show, in this system's form.
     static FileDialogRequest JavaDialogRequest();
     static FileDialogRequest BackgroundDialogRequest();
 
-    void OnBrowseJavaClicked();
-    void OnBrowseBackgroundClicked();
+    void OnBrowseJavaClicked() { m_logic.OnBrowseJavaClicked(); }
+    void OnBrowseBackgroundClicked() { m_logic.OnBrowseBackgroundClicked(); }
     // Stores the boxes into the settings record and file, removes the masks and closes.
-    void SaveAndCloseSettings();
+    void SaveAndCloseSettings() { m_logic.OnDoneClicked(); }
 
   signals:
     // Emitted when the Java list worker has delivered its entries.
@@ -54,7 +54,18 @@ class SettingsWindow : public LauncherFrame {
 
   private:
     void BuildControls();
-    void OnSettingsWindowCreated();
+
+    // SettingsWindowView
+    SettingsForm ReadForm() const override;
+    void ShowForm(const SettingsForm& form, const std::string& memoryHint) override;
+    void ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) override;
+    void AddJavaEntry(const JavaListEntry& choice) override;
+    void ShowBackgroundPath(const std::string& path) override;
+    void ShowNotice(const Notice& notice) override;
+    void ChooseFile(const FileQuestion& question,
+                    std::function<void(const std::string& path)> chosen) override;
+    void StartBackground() override;
+    void CloseWindow() override;
 
     ShellContext& m_context;
     QComboBox* m_java = nullptr;
@@ -66,7 +77,8 @@ class SettingsWindow : public LauncherFrame {
     QLineEdit* m_high = nullptr;
     QLineEdit* m_wide = nullptr;
     QLineEdit* m_accountService = nullptr;
-    bool m_saved = false;
+    QtScheduler m_scheduler;
+    SettingsWindowLogic m_logic;  // after everything it shows and its scheduler
 };
 
 }  // namespace tavrin

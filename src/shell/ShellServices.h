@@ -5,120 +5,16 @@
 #include <QSize>
 
 #include <functional>
-#include <optional>
-#include <stop_token>
-#include <string>
-#include <vector>
 
-#include "common/Result.h"
-#include "launch/GameEnd.h"
-#include "launch/GameOutputRing.h"
-#include "launch/LaunchRoad.h"
-#include "settings/LauncherSettings.h"
+#include "frontend/FrontendServices.h"
 
 namespace tavrin {
 
-// The values one launch takes from the windows and the settings; the player's identity is
-// added from the session by the launch service itself.
-struct LaunchInputs {
-    std::string versionId;
-    std::string nativesVersionId;  // the version named in the list's text field
-    SettingsValues settings;       // Java path, heap, JVM options, window size, server
-    // Texts the game's output must never show besides the session's access token (the
-    // password typed for this launch).
-    std::vector<std::string> secrets;
-};
-
-// What the login before a launch answered.
-struct LoginOutcome {
-    bool succeeded = false;  // the launch may go on
-    std::string status;      // the login's status text, shown to the player on failure
-    std::string playerName;  // the session's player afterwards (empty after a failure)
-    // The account's characters when the player has to choose one (chooseCharacter); the
-    // login then waits and `succeeded` is false.
-    std::vector<std::string> characters;
-};
-
-// The account service of the settings as the main window shows it.
-struct AccountServiceView {
-    std::string serverName;  // meta.serverName; empty: none, or no service set
-    std::string apiRoot;     // shown as the tooltip
-    bool nonEmailLogin = false;
-};
-
-// What the windows ask of the rest of the launcher. Start-up binds every entry to the real
-// modules over the process-wide objects (BindModuleServices); the windows never reach a
-// global themselves, so tests run them on temporary folders.
-//
-// Threads: entries marked "worker" may block and are called on worker threads; the others
-// are quick and called on the GUI thread. Every entry may be called from any thread.
-struct ShellServices {
-    // Settings record and file.
-    std::function<SettingsValues()> loadSettings;             // file -> record; returns the record
-    std::function<SettingsValues()> currentSettings;          // the record as it is now
-    std::function<void(const SettingsValues&)> saveSettings;  // record = values, then saved
-    // Saves the record and the main window's values when the program ends.
-    std::function<void(const std::string& password, int versionIndex, const std::string& eMail)>
-        saveSettingsOnExit;
-    std::function<std::string(const std::string& key)> readSetting;
-    // The remembered password to put into the password box on start-up.
-    std::function<std::string()> rememberedPassword;
-
-    // Environment (worker).
-    std::function<std::vector<std::string>()> listVersions;
-    // (worker) The index of `versions` (as listVersions gave them) selected at start: the
-    // version launched last, else the stored list index, else the newest version that no
-    // other inherits from; -1 when there are none.
-    std::function<int(const std::vector<std::string>& versions)> startVersionIndex;
-    // Empties the shared Java runtime list, discovers the runtimes into it and returns the
-    // executables' paths in list order.
-    std::function<std::vector<std::string>()> findJavaRuntimes;
-    // The version of the runtime whose executable is `javaPath` (its release file's), which
-    // the settings window shows in front of the path; empty when unknown. Unset: paths alone.
-    std::function<std::string(const std::string& javaPath)> javaRuntimeVersion;
-    // The heap a launch gets while Memory is empty (megabytes), which the heap box shows.
-    std::function<int()> defaultMaxMemoryMb;
-
-    // One launch (worker): log in; a failed login clears the session's identity.
-    std::function<LoginOutcome(const std::string& eMail, const std::string& password)> authenticate;
-    // (worker) The character at `index` of the last outcome's `characters`: the login is
-    // refreshed with it and the choice remembered. An index outside them drops the waiting
-    // login (the player cancelled).
-    std::function<LoginOutcome(int index)> chooseCharacter;
-    // (worker) The account service the settings name, asked once per run; empty when none
-    // is set or it cannot be found.
-    std::function<AccountServiceView()> accountService;
-    // Stores the service address the settings window shows; a changed address forgets the
-    // root and the character found for the old one.
-    std::function<void(const std::string& address)> saveAccountService;
-    // The launch road after the login: chain, Java runtime, natives, start. `progress` hears
-    // of each step on the worker and may hold it (returning false stops the launch). The
-    // result is the game's process id, or why nothing started.
-    std::function<Result<int>(const LaunchInputs& inputs, const LaunchProgress& progress)>
-        runLaunch;
-    // Fetches the skin of the session's player, caches it, remembers the player and returns
-    // the head drawn from it (PNG bytes, 112 x 112). When no skin arrives: the head of the
-    // last good cached skin, else the player's default head (JPEG bytes, Steve or Alex by
-    // the session's uuid). Never empty.
-    std::function<QByteArray()> refreshSkin;
-    // Keeps giving the window of the game `gamePid` (which runLaunch returned) `title` until
-    // that game has ended or `stop` is requested.
-    std::function<void(const std::string& title, int gamePid, std::stop_token stop)>
-        retitleGameWindow;
-    std::function<void()> trimWorkingSet;
-    // Worker, for as long as the game runs: waits until the game `gamePid` (which runLaunch
-    // returned) has ended and tells how; nothing when `stop` is requested first or that game
-    // is no longer the latest one started.
-    std::function<std::optional<GameEnd>(int gamePid, std::stop_token stop)> waitForGameEnd;
-    // The latest output lines of the current game, masked (lives as long as the services).
-    std::function<GameOutputRing*()> gameOutput;
-
-    // Pictures (worker).
-    // The head drawn from the cached skin of `playerName` (112 x 112); the player's default
-    // head (by PlayerUuid) when no readable skin is cached.
-    std::function<QImage(const std::string& playerName)> cachedAvatar;
-    // The picture blurred at `radius` (as measured on the picture at its own size), covering
-    // a window of `window` size exactly; null when it cannot be decoded.
+// What the Qt windows ask of the rest of the launcher: the front end's services, and the
+// one picture step that works in Qt's own types.
+struct ShellServices : FrontendServices {
+    // (worker) The picture blurred at `radius` (as measured on the picture at its own size),
+    // covering a window of `window` size exactly; null when it cannot be decoded.
     std::function<QImage(const QByteArray& picture, QSize window, int radius)> blurBackground;
 };
 

@@ -12,6 +12,7 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/LauncherFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QtScheduler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemFileChooser.cpp

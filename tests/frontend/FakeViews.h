@@ -83,7 +83,7 @@ class FakeMainView : public MainWindowView {
     void OpenSettings() override { ++settingsOpened; }
     void EndProgram() override { ++programEnded; }
     void LaunchFinished(LaunchFinish how, const std::string&) override { finishes.push_back(how); }
-    void GameEnded(bool crashReportShown) override { gameEnds.push_back(crashReportShown); }
+    void GameHasEnded(bool crashReportShown) override { gameEnds.push_back(crashReportShown); }
 
   private:
     FakeScheduler& m_scheduler;
@@ -94,7 +94,7 @@ class FakeSettingsView : public SettingsWindowView {
   public:
     SettingsForm form;
     std::string memoryHint;
-    std::vector<JavaChoice> javaChoices;
+    std::vector<JavaListEntry> javaList;
     bool javaShown = false;
     std::vector<Notice> notices;
     std::vector<FileQuestion> questions;
@@ -109,15 +109,15 @@ class FakeSettingsView : public SettingsWindowView {
         form.javaIndex = javaIndex;  // the Java list is filled on its own
         memoryHint = hint;
     }
-    void ShowJavaChoices(const std::vector<JavaChoice>& choices, int selected) override {
-        javaChoices = choices;
+    void ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) override {
+        javaList = choices;
         javaShown = true;
         form.javaIndex = selected;
         form.javaText = choices[static_cast<std::size_t>(selected)].text;
     }
-    void AddJavaChoice(const JavaChoice& choice) override {
-        javaChoices.push_back(choice);
-        form.javaIndex = static_cast<int>(javaChoices.size()) - 1;
+    void AddJavaEntry(const JavaListEntry& choice) override {
+        javaList.push_back(choice);
+        form.javaIndex = static_cast<int>(javaList.size()) - 1;
         form.javaText = choice.text;
     }
     void ShowBackgroundPath(const std::string& path) override { form.background = path; }

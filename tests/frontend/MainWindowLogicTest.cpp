@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -179,8 +180,12 @@ TEST_F(MainLogicTest, StartShowsAccountVersionsHeadPasswordAndServiceAndWritesTh
     EXPECT_EQ(view.serviceTooltip, "https://skins/api");
     EXPECT_EQ(view.accountLabel, "账号");
 
-    const std::string changeLog = folder.Path() + "/" + kChangeLogFileName;
-    EXPECT_EQ(opened, std::vector<std::string>{changeLog});
+    ASSERT_EQ(opened.size(), 1u);
+    const std::filesystem::path changeLog =
+        std::filesystem::path(std::u8string(opened[0].begin(), opened[0].end()));
+    EXPECT_EQ(changeLog.parent_path(), std::filesystem::path(folder.Path()));
+    const std::string name(kChangeLogFileName);
+    EXPECT_EQ(changeLog.filename(), std::filesystem::path(std::u8string(name.begin(), name.end())));
     std::ifstream in(changeLog, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ChangeLogText());
 }

@@ -9,6 +9,7 @@
 
 #include "FakeScheduler.h"
 #include "FakeViews.h"
+#include "platform/Conventions.h"
 #include "settings/LauncherSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
@@ -92,12 +93,12 @@ TEST_F(SettingsLogicTest, OpeningShowsTheStoredValuesAndTheRuntimesWithTheirVers
           {kWide, "854"},
           {kAccountService, "https://skins.example.com"}});
 
-    const std::vector<JavaChoice> choices = {
+    const std::vector<JavaListEntry> choices = {
         {kAutomaticJava, ""}, {"17.0.15 — " + kJdk17, kJdk17}, {kJdk8, kJdk8}};
-    ASSERT_EQ(view.javaChoices.size(), choices.size());
+    ASSERT_EQ(view.javaList.size(), choices.size());
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        EXPECT_EQ(view.javaChoices[i].text, choices[i].text) << i;
-        EXPECT_EQ(view.javaChoices[i].path, choices[i].path) << i;
+        EXPECT_EQ(view.javaList[i].text, choices[i].text) << i;
+        EXPECT_EQ(view.javaList[i].path, choices[i].path) << i;
     }
     EXPECT_EQ(view.form.javaIndex, 2);  // by the stored path
     EXPECT_EQ(view.form.background, "/pics/雪山.png");
@@ -127,7 +128,7 @@ TEST_P(JavaList, EntriesAndSelection) {
     runtimes = GetParam().found;
     Open({{kJavaPath, GetParam().storedPath}});
     std::vector<std::string> texts;
-    for (const JavaChoice& choice : view.javaChoices) {
+    for (const JavaListEntry& choice : view.javaList) {
         texts.push_back(choice.text);
     }
     EXPECT_EQ(texts, GetParam().texts);
@@ -201,8 +202,9 @@ TEST_F(SettingsLogicTest, BrowsedJavaIsAddedSelectedAndSaved) {
     logic.OnBrowseJavaClicked();
     ASSERT_EQ(view.questions.size(), 1u);
     EXPECT_EQ(view.questions[0].title, "选择您的javaw.exe");
-    EXPECT_EQ(view.questions[0].fileName, "java");
-    EXPECT_EQ(view.questions[0].filterGlob, "java");
+    // Only files named like this system's Java executable.
+    EXPECT_EQ(view.questions[0].fileName, HostConventions().javaExecutableName);
+    EXPECT_EQ(view.questions[0].filterGlob, HostConventions().javaExecutableName);
     EXPECT_EQ(view.form.javaIndex, 3);
     logic.OnDoneClicked();
     EXPECT_EQ(Reloaded().javaPath, "/home/p/jdk-21/bin/java");
