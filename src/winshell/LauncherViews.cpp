@@ -175,15 +175,15 @@ void Win32SettingsView::ShowForm(const SettingsForm& form, const std::string& me
                  reinterpret_cast<LPARAM>(windows::Utf8ToWide(memoryHint).c_str()));
 }
 
-void Win32SettingsView::ShowJavaChoices(const std::vector<JavaChoice>& choices, int selected) {
+void Win32SettingsView::ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) {
     std::vector<std::string> texts;
-    for (const JavaChoice& choice : choices) {
+    for (const JavaListEntry& choice : choices) {
         texts.push_back(choice.text);
     }
     FillList(m_frame.Control(kJavaListId), texts, selected);
 }
 
-void Win32SettingsView::AddJavaChoice(const JavaChoice& choice) {
+void Win32SettingsView::AddJavaEntry(const JavaListEntry& choice) {
     HWND list = m_frame.Control(kJavaListId);
     const LRESULT index = SendMessageW(
         list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(windows::Utf8ToWide(choice.text).c_str()));

@@ -62,8 +62,8 @@ class Win32SettingsView : public SettingsWindowView {
 
     SettingsForm ReadForm() const override;
     void ShowForm(const SettingsForm& form, const std::string& memoryHint) override;
-    void ShowJavaChoices(const std::vector<JavaChoice>& choices, int selected) override;
-    void AddJavaChoice(const JavaChoice& choice) override;
+    void ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) override;
+    void AddJavaEntry(const JavaListEntry& choice) override;
     void ShowBackgroundPath(const std::string& path) override;
     void ShowNotice(const Notice& notice) override;
     void ChooseFile(const FileQuestion& question,

@@ -19,9 +19,6 @@ target_compile_definitions(tavrin_stackblur PRIVATE TAVRIN_STACKBLUR_X86)
 target_include_directories(tavrin_stackblur PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_stackblur PUBLIC Threads::Threads)
 
-# The logic the windows show (the same library as the other front end's).
-add_subdirectory(${CMAKE_SOURCE_DIR}/src/frontend ${CMAKE_BINARY_DIR}/frontend)
-
 # The pictures and the drawing, as a library the tests link too.
 set(TAVRIN_PICTURES "${CMAKE_SOURCE_DIR}/src/shell/resources")
 configure_file(${_winshell}/BuiltInPictures.rc.in ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc @ONLY)
