@@ -51,3 +51,4 @@ target_link_options(tavrin-window PRIVATE -static -municode)
 target_link_libraries(tavrin-window PRIVATE tavrin_winshell)
 # The program loads it from beside itself.
 add_dependencies(tavrin-launcher tavrin-window)
+include(${CMAKE_SOURCE_DIR}/bench/windows/bench.cmake)
