@@ -2,8 +2,9 @@
 // top-level window is visible, and its working set two seconds later. Prints
 // "<milliseconds> <kilobytes>" and ends the program.
 //   tavrin-window-probe.exe PROGRAM.exe
-#include <psapi.h>
 #include <windows.h>
+// (psapi.h needs windows.h first.)
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
