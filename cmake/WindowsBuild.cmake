@@ -1,7 +1,7 @@
 # The Windows build (preset "windows", cross-built with cmake/mingw-w64-x86_64.cmake): the
 # core libraries, the platform layer's windows/ folder and the command-line program, and
 # their tests under Wine (tests/windows/). The Linux-only pieces (the Qt windows, the skin,
-# X11, libsecret, libcurl) are not built here; the Win32 windows come later.
+# X11, libsecret, libcurl) are not built here; the Win32 windows are src/winshell/.
 #
 # Included from the top-level CMakeLists.txt instead of the folders' own build files, which
 # describe the Linux build; the sources below are the same files, the platform folder is
@@ -162,7 +162,10 @@ add_executable(tavrin-launcher
     ${_src}/account/AgentJarPlace.cpp
     ${_src}/account/OfflinePlayer.cpp
     ${_app}/LoginCommand.cpp
+    # Without a command: the windows, from tavrin-window.dll (src/winshell/).
+    ${_app}/GuiMain.cpp
 )
+target_compile_definitions(tavrin-launcher PRIVATE TAVRIN_WITH_GUI)
 target_include_directories(tavrin-launcher PRIVATE ${_app} ${_src})
 target_link_libraries(tavrin-launcher PRIVATE tavrin_common tavrin_platform tavrin_settings
                                               tavrin_launch tavrin_discovery)
@@ -173,6 +176,8 @@ target_link_options(tavrin-launcher PRIVATE -mwindows -municode)
 add_executable(tavrin-launcher-console ${_win}/ConsoleStub.cpp)
 set_target_properties(tavrin-launcher-console PROPERTIES OUTPUT_NAME tavrin-launcher SUFFIX ".com")
 target_link_options(tavrin-launcher-console PRIVATE -mconsole -municode)
+
+include(${CMAKE_SOURCE_DIR}/src/winshell/winshell.cmake)
 
 enable_testing()
 add_subdirectory(tests/windows)

@@ -1,6 +1,5 @@
 #include "platform/ProgramEntry.h"
 
-#include "platform/SystemLibrary.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
@@ -34,36 +33,11 @@ void PrepareConsole() {
     }
 }
 
-// Started by a double click: no console, no standard output, and the window is not part of
-// this program yet. A message box says so instead of a silent exit (user32 is loaded only here,
-// so the commands start without it).
-bool StartedWithoutConsole() {
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    return output == nullptr || output == INVALID_HANDLE_VALUE;
-}
-
-void ShowWindowNotBuilt() {
-    static const tavrin::Result<tavrin::SystemLibrary> user32 =
-        tavrin::SystemLibrary::Load("user32.dll");
-    decltype(&MessageBoxW) messageBox = nullptr;
-    if (!user32 || !user32.Value().Bind("MessageBoxW", messageBox)) {
-        return;
-    }
-    messageBox(nullptr,
-               L"Tavrin 启动器的窗口版本尚未推出。\n"
-               L"请在命令提示符中运行 tavrin-launcher --help 查看可用的命令。",
-               L"Tavrin 启动器", MB_OK | MB_ICONINFORMATION);
-}
-
 }  // namespace
 
 // -municode: the arguments arrive as UTF-16 from the C runtime, without shell32's
 // CommandLineToArgvW (loading shell32 costs every start tens of milliseconds).
 extern "C" int wmain(int argc, wchar_t** argv) {
-    if (argc <= 1 && StartedWithoutConsole()) {
-        ShowWindowNotBuilt();
-        return 0;
-    }
     PrepareConsole();
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));

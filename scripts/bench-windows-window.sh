@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The window's start under Wine on a private Xvfb, against a bare Win32 window of the same size
+# with one Chinese label: for each, the time from process start until its window is visible,
+# and its working set two seconds later, medians of N starts (default 5). The launcher starts in
+# a folder of its own with an empty .minecraft; its first start makes the background cache,
+# which the later starts read.
+#   bash scripts/bench-windows-window.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target tavrin-launcher tavrin-window tavrin-bare-window \
+    tavrin-window-probe -j "$(nproc)" >/dev/null
+state=build/windows/wine
+bash tests/windows/make-prefix.sh "$state"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; bash tests/windows/make-prefix.sh "$state" --stop' EXIT
+mkdir -p "$work/app/.minecraft"
+cp build/windows/tavrin-launcher.exe build/windows/tavrin-window.dll "$work/app/"
+# The change log exists already: its first-start opening is not part of the window's start.
+: >"$work/app/更新日志.txt"
+cp build/windows/tavrin-bare-window.exe build/windows/tavrin-window-probe.exe "$work/"
+
+cat >"$work/measure.sh" <<INNER
+set -eu
+for target in "$work/tavrin-bare-window.exe" "$work/app/tavrin-launcher.exe"; do
+    name=\$(basename "\$target" .exe)
+    for i in \$(seq $runs); do
+        tests/windows/wine-run.sh "$state" explorer /desktop=Bench,1280x800 \
+            "$work/tavrin-window-probe.exe" "\$target" </dev/null 2>/dev/null |
+            tr -d '\r' | grep -E '^[0-9.]+ [0-9]+$' | sed "s/^/\$name /" >>"$work/results"
+    done
+done
+INNER
+sh tests/shell/with-xvfb.sh sh "$work/measure.sh"
+
+python3 - "$work/results" <<'PY'
+import statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    name, ms, kb = line.split()
+    rows.setdefault(name, []).append((float(ms), int(kb)))
+bare = rows.get("tavrin-bare-window")
+launcher = rows.get("tavrin-launcher")
+if not bare or not launcher:
+    sys.exit("missing measurements: %s" % rows)
+def med(values, i):
+    return statistics.median(v[i] for v in values)
+for name, values in (("bare window", bare), ("launcher window", launcher)):
+    print("%-16s mapped after %7.1f ms   working set %7d KB   (%d starts)"
+          % (name, med(values, 0), med(values, 1), len(values)))
+print("ratio            time %.2f x   memory %.2f x   (goal: at most 1.5 x)"
+      % (med(launcher, 0) / med(bare, 0), med(launcher, 1) / med(bare, 1)))
+PY

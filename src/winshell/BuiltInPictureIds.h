@@ -1,0 +1,4 @@
+#pragma once
+// Resource ids of the built-in pictures (also read by the resource compiler).
+#define kDefaultBackgroundResource 101
+#define kDefaultAvatarResource 102

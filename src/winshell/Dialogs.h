@@ -1,0 +1,58 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavrin::winshell {
+
+// The launcher's small windows over its main windows. Each opens without waiting and calls
+// back on the window thread; none decides anything: texts come from the caller.
+
+// A message box over `owner` ("提示" and the like) with one OK button; `icon` is one of
+// MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR. It waits for the OK, as message boxes
+// do, while the window's messages keep running.
+void ShowMessageBox(HWND owner, const std::string& title, const std::string& text, UINT icon);
+
+// A file-open dialog ("选择您的javaw.exe" and the like): `filterName` and `filterPattern` make
+// its one filter ("javaw.exe" | "javaw.exe"), `fileName` is preselected, `directory` is where
+// it starts (empty: the system's choice). The chosen path, or empty when cancelled. The
+// dialogs' library (comdlg32) loads at the first call.
+std::string ChooseFileToOpen(HWND owner, const std::string& title, const std::string& fileName,
+                             const std::string& filterName, const std::string& filterPattern,
+                             const std::string& directory);
+
+// "选择角色": the names in a list; `answer` gets the index chosen, or -1 when cancelled.
+// Returns the dialog's window.
+HWND AskCharacter(HWND owner, const std::string& title, const std::string& question,
+                  const std::vector<std::string>& names, std::function<void(int)> answer);
+
+// A window of text lines ("游戏日志", the crash dialog): a read-only text box that keeps to
+// its newest line, `summary` above it (none when empty) and a row of buttons below, each
+// calling its action. Returns the window; the owner may append lines to it later.
+struct TextWindowButton {
+    int id;
+    std::string text;
+    std::function<void()> action;
+};
+HWND OpenTextWindow(HWND owner, const std::string& title, const std::string& summary,
+                    const std::string& lines, const std::vector<TextWindowButton>& buttons,
+                    int width, int height);
+// Control ids of a text window: the summary and the text box.
+inline constexpr int kTextWindowSummaryId = 3001;
+inline constexpr int kTextWindowLinesId = 3002;
+// Adds `lines` (one per line) at the end of the text window's box, following the newest one
+// unless the player has scrolled up. `clear` empties the box first.
+void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, bool clear);
+// Calls `closed` when the small window `window` goes.
+void WhenDialogCloses(HWND window, std::function<void()> closed);
+// Shows `note` in the text window's summary line.
+void SetTextWindowSummary(HWND window, const std::string& note);
+
+// The dialog class's window procedure handles Tab and Enter through this: true when `message`
+// went to one of the launcher's small windows.
+bool HandleDialogMessage(MSG& message);
+
+}  // namespace tavrin::winshell

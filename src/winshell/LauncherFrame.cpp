@@ -1,0 +1,691 @@
+#include "winshell/LauncherFrame.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/windows/WideText.h"
+#include "winshell/Dpi.h"
+
+namespace tavrin::winshell {
+namespace {
+
+constexpr const wchar_t* kFrameClass = L"TavrinLauncherFrame";
+// lParam: a std::function<void()>* to run and delete on the window's thread.
+constexpr UINT kRunTask = WM_APP + 1;
+
+constexpr COLORREF kGround = RGB(24, 28, 38);
+constexpr COLORREF kText = RGB(238, 241, 248);
+constexpr COLORREF kCreditColour = RGB(160, 164, 174);
+
+// `over` blended onto `under` with `alpha` (0..255), per channel.
+std::uint32_t Blend(std::uint32_t under, COLORREF over, int alpha) {
+    const int rgb[3] = {GetBValue(over), GetGValue(over), GetRValue(over)};  // B, G, R order
+    std::uint32_t out = 0xff000000u;
+    for (int c = 0; c < 3; ++c) {
+        const int u = static_cast<int>((under >> (c * 8)) & 0xff);
+        out |= static_cast<std::uint32_t>((u * (255 - alpha) + rgb[c] * alpha + 127) / 255)
+               << (c * 8);
+    }
+    return out;
+}
+
+HBITMAP MakeDib(int width, int height, const std::uint32_t* pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr && pixels != nullptr) {
+        std::copy_n(pixels, static_cast<std::size_t>(width) * height,
+                    static_cast<std::uint32_t*>(bits));
+    }
+    return bitmap;
+}
+
+// Fills `rect` of `dc` with `colour` at `alpha`, over what is there.
+void FillBlended(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
+    const std::uint32_t pixel =
+        0xff000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    HBITMAP one = MakeDib(1, 1, &pixel);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, one);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+    GdiAlphaBlend(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source,
+                  0, 0, 1, 1, blend);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(one);
+}
+
+void FrameRect(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
+    FillBlended(dc, {rect.left, rect.top, rect.right, rect.top + 1}, colour, alpha);
+    FillBlended(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour, alpha);
+    FillBlended(dc, {rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1}, colour, alpha);
+    FillBlended(dc, {rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1}, colour, alpha);
+}
+
+int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FaceExists(const wchar_t* face) {
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(query.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &query, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+void RegisterFrameClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW type{};
+        type.cbSize = sizeof(type);
+        type.style = CS_DBLCLKS;
+        type.lpfnWndProc = DefWindowProcW;  // replaced per window in CreateWindowEx's data
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        type.lpszClassName = kFrameClass;
+        return RegisterClassExW(&type) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+const wchar_t* LauncherFontFace() {
+    static const wchar_t* face = FaceExists(L"Microsoft YaHei") ? L"Microsoft YaHei" : L"SimSun";
+    return face;
+}
+
+HFONT MakeLauncherFont(int pixels, UINT dpi, bool bold) {
+    return CreateFontW(-Scaled(pixels, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, LauncherFontFace());
+}
+
+LauncherFrame::LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls,
+                             HWND owner)
+    : m_controls(controls), m_title(windows::Utf8ToWide(caption)) {
+    RegisterFrameClass();
+    m_dpi = WindowDpi(owner);
+    // WS_POPUP: no system frame; the window draws its own title strip. WS_MINIMIZEBOX keeps
+    // the taskbar's minimise and restore working.
+    m_window = CreateWindowExW(
+        0, kFrameClass, m_title.c_str(), WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
+        Scaled(50, m_dpi), Scaled(50, m_dpi), Scaled(kWindowWidth, m_dpi),
+        Scaled(kWindowHeight, m_dpi), owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (m_window == nullptr) {
+        return;
+    }
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+    // The monitor the window landed on may have another DPI than the owner's.
+    const UINT dpi = WindowDpi(m_window);
+    if (dpi != m_dpi) {
+        m_dpi = dpi;
+        SetWindowPos(m_window, nullptr, Scaled(50, m_dpi), Scaled(50, m_dpi),
+                     Scaled(kWindowWidth, m_dpi), Scaled(kWindowHeight, m_dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MakeFonts();
+    CreateControls();
+    Compose();
+}
+
+LauncherFrame::~LauncherFrame() {
+    if (m_window != nullptr && IsWindow(m_window)) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+    if (m_composeDc != nullptr) {
+        SelectObject(m_composeDc, m_composeOld);
+        DeleteDC(m_composeDc);
+    }
+    for (HGDIOBJ object :
+         {static_cast<HGDIOBJ>(m_composeBitmap), static_cast<HGDIOBJ>(m_groundBrush),
+          static_cast<HGDIOBJ>(m_fieldBrush), static_cast<HGDIOBJ>(m_font),
+          static_cast<HGDIOBJ>(m_smallFont), static_cast<HGDIOBJ>(m_boldFont)}) {
+        if (object != nullptr) {
+            DeleteObject(object);
+        }
+    }
+}
+
+LauncherFrame* LauncherFrame::FromHandle(HWND window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    wchar_t type[64] = {};
+    if (GetClassNameW(window, type, 64) == 0 || lstrcmpW(type, kFrameClass) != 0) {
+        return nullptr;
+    }
+    return reinterpret_cast<LauncherFrame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+SIZE LauncherFrame::ClientSize() const {
+    RECT client{};
+    GetClientRect(m_window, &client);
+    return {client.right, client.bottom};
+}
+
+void LauncherFrame::MakeFonts() {
+    for (HFONT* font : {&m_font, &m_smallFont, &m_boldFont}) {
+        if (*font != nullptr) {
+            DeleteObject(*font);
+        }
+    }
+    m_font = MakeLauncherFont(13, m_dpi);
+    m_smallFont = MakeLauncherFont(11, m_dpi);
+    m_boldFont = MakeLauncherFont(15, m_dpi, true);
+}
+
+void LauncherFrame::CreateControls() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const ControlSpec& spec : m_controls) {
+        const std::wstring text = spec.text != nullptr ? windows::Utf8ToWide(spec.text) : L"";
+        const wchar_t* type = L"STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        switch (spec.kind) {
+            case ControlKind::Picture:
+                style |= SS_OWNERDRAW;
+                break;
+            case ControlKind::Label:
+                style |= SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX;
+                break;
+            case ControlKind::Edit:
+                type = L"EDIT";
+                style |= WS_TABSTOP | ES_AUTOHSCROLL;
+                break;
+            case ControlKind::Password:
+                type = L"EDIT";
+                style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD;
+                break;
+            case ControlKind::EditableList:
+                type = L"COMBOBOX";
+                style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
+                break;
+            case ControlKind::Button:
+            case ControlKind::PictureButton:
+                type = L"BUTTON";
+                style |= WS_TABSTOP | BS_OWNERDRAW;
+                break;
+        }
+        // A list's height at creation is that of its open drop-down.
+        const int height = spec.kind == ControlKind::EditableList ? spec.height * 8 : spec.height;
+        HWND control = CreateWindowExW(
+            0, type, text.c_str(), style, Scaled(spec.x, m_dpi), Scaled(spec.y, m_dpi),
+            Scaled(spec.width, m_dpi), Scaled(height, m_dpi), m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        if (control == nullptr) {
+            continue;
+        }
+        if (spec.kind == ControlKind::Password) {
+            SendMessageW(control, EM_SETPASSWORDCHAR, 0x25CF, 0);  // "●"
+        }
+        if (spec.kind == ControlKind::Edit || spec.kind == ControlKind::Password) {
+            m_editProcedures[control] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProcedure)));
+        }
+    }
+    PlaceControls();
+}
+
+void LauncherFrame::PlaceControls() {
+    for (const ControlSpec& spec : m_controls) {
+        HWND control = Control(spec.id);
+        if (control == nullptr) {
+            continue;
+        }
+        HFONT font = m_font;
+        if (spec.id == kLaunchButtonId || spec.id == kSaveButtonId) {
+            font = m_boldFont;
+        } else if (spec.id == kMainCreditId || spec.id == kSettingsCreditId ||
+                   spec.id == kServiceNameId) {
+            font = m_smallFont;
+        }
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        const int x = Scaled(spec.x, m_dpi);
+        const int y = Scaled(spec.y, m_dpi);
+        const int width = Scaled(spec.width, m_dpi);
+        const int height = Scaled(spec.height, m_dpi);
+        if (spec.kind == ControlKind::EditableList) {
+            SetWindowPos(control, nullptr, x, y, width, height * 8, SWP_NOZORDER | SWP_NOACTIVATE);
+            // The closed list is its selection field and the frame around it: make the whole
+            // exactly the layout's height.
+            // (Some systems read the height back larger than it was set: step from the
+            // value set, not the value read.)
+            LRESULT field = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                RECT shown{};
+                GetWindowRect(control, &shown);
+                const int difference = height - (shown.bottom - shown.top);
+                if (difference == 0) {
+                    break;
+                }
+                field += difference;
+                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            }
+        } else {
+            SetWindowPos(control, nullptr, x, y, width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        }
+    }
+}
+
+std::string LauncherFrame::Text(int id) const {
+    HWND control = Control(id);
+    if (control == nullptr) {
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return windows::WideToUtf8(text);
+}
+
+void LauncherFrame::SetText(int id, const std::string& text) {
+    SetWindowTextW(Control(id), windows::Utf8ToWide(text).c_str());
+}
+
+void LauncherFrame::SetTitle(const std::string& title) {
+    std::wstring wide = windows::Utf8ToWide(title);
+    if (wide == m_title) {
+        return;
+    }
+    m_title = std::move(wide);
+    RECT strip{0, 0, ClientSize().cx, Scaled(kTitleStripHeight, m_dpi)};
+    InvalidateRect(m_window, &strip, FALSE);
+}
+
+void LauncherFrame::SetBackground(Picture background) {
+    m_background = std::move(background);
+    Compose();
+    RedrawWindow(m_window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void LauncherFrame::SetPicture(Picture picture) {
+    m_picture = std::move(picture);
+    for (const ControlSpec& spec : m_controls) {
+        if (spec.kind == ControlKind::Picture) {
+            InvalidateRect(Control(spec.id), nullptr, FALSE);
+        }
+    }
+}
+
+void LauncherFrame::Post(std::function<void()> task) const {
+    PostTo(m_window, std::move(task));
+}
+
+void LauncherFrame::After(int ms, std::function<void()> task) {
+    const UINT_PTR id = m_nextTimer++;
+    m_timers[id] = std::move(task);
+    SetTimer(m_window, id, static_cast<UINT>(std::max(0, ms)), nullptr);
+}
+
+void LauncherFrame::PostTo(HWND window, std::function<void()> task) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(task));
+    if (window != nullptr &&
+        PostMessageW(window, kRunTask, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+        owned.release();  // the window's thread deletes it
+    }
+}
+
+// The background under the veil: a darker band under the title strip and a thin light line
+// below it and around the window, so that white text reads on any picture.
+void LauncherFrame::Compose() {
+    const SIZE size = ClientSize();
+    if (size.cx <= 0 || size.cy <= 0) {
+        return;
+    }
+    Picture ground;
+    if (m_background.width == size.cx && m_background.height == size.cy) {
+        ground = m_background;
+    } else if (!m_background.Empty()) {
+        ground = ScalePicture(m_background, size.cx, size.cy);
+    } else {
+        ground.width = size.cx;
+        ground.height = size.cy;
+        ground.pixels.assign(static_cast<std::size_t>(size.cx) * size.cy,
+                             0xff000000u | (GetRValue(kGround) << 16) | (GetGValue(kGround) << 8) |
+                                 GetBValue(kGround));
+    }
+    const int strip = Scaled(kTitleStripHeight, m_dpi);
+    for (int y = 0; y < size.cy; ++y) {
+        const int veil = 120 + (170 - 120) * y / std::max<LONG>(1, size.cy - 1);
+        for (int x = 0; x < size.cx; ++x) {
+            std::uint32_t& pixel = ground.pixels[static_cast<std::size_t>(y) * size.cx + x];
+            pixel = Blend(pixel, RGB(10, 12, 20), veil);
+            if (y < strip) {
+                pixel = Blend(pixel, RGB(0, 0, 0), 90);
+            }
+            if (y == strip || x == 0 || y == size.cy - 1 || x == size.cx - 1) {
+                pixel = Blend(pixel, RGB(255, 255, 255), 40);
+            }
+        }
+    }
+    Picture field = ground;
+    for (std::uint32_t& pixel : field.pixels) {
+        pixel = Blend(pixel, RGB(12, 16, 28), 150);
+    }
+
+    if (m_composeDc == nullptr) {
+        m_composeDc = CreateCompatibleDC(nullptr);
+    }
+    HBITMAP bitmap = MakeDib(ground.width, ground.height, ground.pixels.data());
+    HBITMAP fieldBitmap = MakeDib(field.width, field.height, field.pixels.data());
+    HGDIOBJ previous = SelectObject(m_composeDc, bitmap);
+    if (m_composeOld == nullptr) {
+        m_composeOld = previous;
+    }
+    if (m_composeBitmap != nullptr) {
+        DeleteObject(m_composeBitmap);
+    }
+    m_composeBitmap = bitmap;
+    for (HBRUSH* brush : {&m_groundBrush, &m_fieldBrush}) {
+        if (*brush != nullptr) {
+            DeleteObject(*brush);
+        }
+    }
+    m_groundBrush = CreatePatternBrush(bitmap);
+    m_fieldBrush = CreatePatternBrush(fieldBitmap);
+    DeleteObject(fieldBitmap);  // the brush keeps its own copy
+}
+
+void LauncherFrame::Paint(HDC dc) {
+    const SIZE size = ClientSize();
+    BitBlt(dc, 0, 0, size.cx, size.cy, m_composeDc, 0, 0, SRCCOPY);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(236, 240, 248));
+    HGDIOBJ old = SelectObject(dc, m_font);
+    RECT title{Scaled(10, m_dpi), 0, size.cx - Scaled(80, m_dpi), Scaled(kTitleStripHeight, m_dpi)};
+    DrawTextW(dc, m_title.c_str(), -1, &title,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+}
+
+HBRUSH LauncherFrame::ControlBrush(HDC dc, HWND control, bool field) {
+    // The pattern starts at the window's corner: move its origin by the control's place.
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
+    SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    const int id = GetDlgCtrlID(control);
+    SetTextColor(dc, id == kMainCreditId || id == kSettingsCreditId ? kCreditColour
+                     : field                                        ? RGB(255, 255, 255)
+                                                                    : kText);
+    return field ? m_fieldBrush : m_groundBrush;
+}
+
+void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    const RECT& rect = item.rcItem;
+    RECT place{};
+    GetWindowRect(item.hwndItem, &place);
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
+    BitBlt(dc, 0, 0, rect.right, rect.bottom, m_composeDc, place.left, place.top, SRCCOPY);
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const int id = static_cast<int>(item.CtlID);
+    const bool glyph = id == kMinimiseId || id == kMainCloseId || id == kSettingsCloseId;
+    if (glyph) {
+        if (pressed) {
+            FillBlended(dc, rect, id == kMinimiseId ? RGB(255, 255, 255) : RGB(232, 64, 64),
+                        id == kMinimiseId ? 40 : 220);
+        }
+        HPEN pen = CreatePen(PS_SOLID, std::max(1, Scaled(1, m_dpi)), RGB(240, 242, 248));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        const int a = Scaled(10, m_dpi);
+        const int b = Scaled(20, m_dpi);
+        if (id == kMinimiseId) {
+            const int y = Scaled(15, m_dpi);
+            MoveToEx(dc, a, y, nullptr);
+            LineTo(dc, b, y);
+        } else {
+            MoveToEx(dc, a, a, nullptr);
+            LineTo(dc, b + 1, b + 1);
+            MoveToEx(dc, b, a, nullptr);
+            LineTo(dc, a - 1, b + 1);
+        }
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+        return;
+    }
+    const bool launch = id == kLaunchButtonId || id == kSaveButtonId;
+    if (launch) {
+        FillBlended(dc, rect, RGB(64, 132, 246), pressed ? 170 : 220);
+        FrameRect(dc, rect, RGB(150, 196, 255), 200);
+    } else {
+        FillBlended(dc, rect, RGB(255, 255, 255), pressed ? 24 : 36);
+        FrameRect(dc, rect, RGB(255, 255, 255), 80);
+    }
+    if (item.itemState & ODS_FOCUS) {
+        RECT focus = rect;
+        InflateRect(&focus, -Scaled(3, m_dpi), -Scaled(3, m_dpi));
+        FrameRect(dc, focus, RGB(255, 255, 255), 90);
+    }
+    wchar_t text[64] = {};
+    GetWindowTextW(item.hwndItem, text, 64);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    HGDIOBJ oldFont = SelectObject(dc, launch ? m_boldFont : m_font);
+    RECT textRect = rect;
+    DrawTextW(dc, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+}
+
+void LauncherFrame::DrawPicture(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    const RECT& rect = item.rcItem;
+    RECT place{};
+    GetWindowRect(item.hwndItem, &place);
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
+    BitBlt(dc, 0, 0, rect.right, rect.bottom, m_composeDc, place.left, place.top, SRCCOPY);
+    if (m_picture.Empty()) {
+        return;
+    }
+    // The picture scaled into the control, centred, proportions kept.
+    const int side = std::min(rect.right, rect.bottom);
+    const double scale = std::min(static_cast<double>(side) / m_picture.width,
+                                  static_cast<double>(side) / m_picture.height);
+    const int width = std::max(1, static_cast<int>(m_picture.width * scale));
+    const int height = std::max(1, static_cast<int>(m_picture.height * scale));
+    const Picture shown = ScalePicture(m_picture, width, height);
+    HBITMAP bitmap = MakeDib(shown.width, shown.height, shown.pixels.data());
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, (rect.right - width) / 2, (rect.bottom - height) / 2, width, height, source,
+                  0, 0, width, height, blend);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(bitmap);
+}
+
+// Input fields keep their text in the middle of their height: the part above and below is
+// made their frame (WM_NCCALCSIZE), painted like the field with a thin light border.
+LRESULT CALLBACK LauncherFrame::EditProcedure(HWND edit, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    LauncherFrame* frame = FromHandle(GetParent(edit));
+    WNDPROC former = nullptr;
+    if (frame != nullptr) {
+        auto found = frame->m_editProcedures.find(edit);
+        if (found != frame->m_editProcedures.end()) {
+            former = found->second;
+        }
+    }
+    if (former == nullptr) {
+        return DefWindowProcW(edit, message, wParam, lParam);
+    }
+    if (message == WM_NCCALCSIZE && wParam == TRUE) {
+        auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+        const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
+        RECT& client = sizes->rgrc[0];
+        HDC dc = GetDC(edit);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+        const int line = metrics.tmHeight + 2;
+        const int pad = std::max<LONG>(0, (client.bottom - client.top - line) / 2);
+        const int side = Scaled(8, frame->m_dpi);
+        client.top += pad;
+        client.bottom -= pad;
+        client.left += side;
+        client.right -= side;
+        return result;
+    }
+    if (message == WM_NCPAINT) {
+        frame->PaintEditFrame(edit);
+        return 0;
+    }
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
+        frame->PaintEditFrame(edit);
+        return result;
+    }
+    if (message == WM_NCDESTROY) {
+        frame->m_editProcedures.erase(edit);
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
+    }
+    return CallWindowProcW(former, edit, message, wParam, lParam);
+}
+
+void LauncherFrame::PaintEditFrame(HWND edit) {
+    RECT window{};
+    GetWindowRect(edit, &window);
+    RECT client{};
+    GetClientRect(edit, &client);
+    MapWindowPoints(edit, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    RECT place = window;
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
+    OffsetRect(&window, -window.left, -window.top);
+    HDC dc = GetWindowDC(edit);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
+    FillRect(dc, &window, m_fieldBrush);
+    const bool focused = GetFocus() == edit;
+    FrameRect(dc, window, focused ? RGB(120, 176, 255) : RGB(255, 255, 255), focused ? 220 : 70);
+    ReleaseDC(edit, dc);
+}
+
+LRESULT CALLBACK LauncherFrame::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRunTask) {
+        std::unique_ptr<std::function<void()>> task(
+            reinterpret_cast<std::function<void()>*>(lParam));
+        if (task && *task && GetWindowLongPtrW(window, GWLP_USERDATA) != 0) {
+            (*task)();
+        }
+        return 0;
+    }
+    auto* frame = reinterpret_cast<LauncherFrame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (frame == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return frame->Handle(message, wParam, lParam);
+}
+
+LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCHITTEST: {
+            // The title strip moves the window (its buttons are controls of their own).
+            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ScreenToClient(m_window, &point);
+            return point.y < Scaled(kTitleStripHeight, m_dpi) ? HTCAPTION : HTCLIENT;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(m_window, &paint);
+            Paint(dc);
+            EndPaint(m_window, &paint);
+            if (!m_painted) {
+                m_painted = true;
+                if (onFirstPaint) {
+                    Post(onFirstPaint);
+                }
+            }
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(
+                ControlBrush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), false));
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return reinterpret_cast<LRESULT>(
+                ControlBrush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), true));
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.CtlType == ODT_BUTTON) {
+                DrawButton(item);
+            } else if (item.CtlType == ODT_STATIC) {
+                DrawPicture(item);
+            }
+            return TRUE;
+        }
+        case WM_COMMAND: {
+            const int code = HIWORD(wParam);
+            if ((code == BN_CLICKED || code == CBN_SELCHANGE) && lParam != 0 && onCommand) {
+                onCommand(LOWORD(wParam));
+            }
+            return 0;
+        }
+        case WM_TIMER: {
+            KillTimer(m_window, wParam);
+            auto found = m_timers.find(wParam);
+            if (found != m_timers.end()) {
+                auto task = std::move(found->second);
+                m_timers.erase(found);
+                if (task) {
+                    task();
+                }
+            }
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            m_dpi = HIWORD(wParam);
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(m_window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            MakeFonts();
+            PlaceControls();
+            Compose();
+            RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+            return 0;
+        }
+        case WM_CLOSE:
+            // Alt+F4 and the taskbar's close: the same as the close button.
+            if (onCommand) {
+                onCommand(Control(kMainCloseId) != nullptr ? static_cast<int>(kMainCloseId)
+                                                           : static_cast<int>(kSettingsCloseId));
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            if (onDestroyed) {
+                onDestroyed();
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+}  // namespace tavrin::winshell

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+
+#include "winshell/ControlLayout.h"
+#include "winshell/Picture.h"
+
+namespace tavrin::winshell {
+
+// One launcher window: frameless, 641 x 402 at 100 % (scaled to the monitor's DPI), a title
+// strip across the top that moves the window, the blurred background under a dark veil, and
+// the controls of its table drawn in the launcher's look. It draws and forwards: a click on a
+// control goes to the command handler with the control's id; it decides nothing itself.
+//
+// Window thread only, except Post, which any thread may call.
+class LauncherFrame {
+  public:
+    // Creates the window (hidden) at 50, 50 with `caption` as its window text and title, and
+    // the controls of `controls`. `owner` is the window it stays above, or none.
+    LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls, HWND owner);
+    ~LauncherFrame();
+    LauncherFrame(const LauncherFrame&) = delete;
+    LauncherFrame& operator=(const LauncherFrame&) = delete;
+
+    HWND Handle() const { return m_window; }
+    HWND Control(int id) const { return GetDlgItem(m_window, id); }
+    UINT Dpi() const { return m_dpi; }
+    // The window's client size in pixels (the layout's size at this DPI).
+    SIZE ClientSize() const;
+
+    // The text of the title strip (the window text stays the caption).
+    void SetTitle(const std::string& title);
+    const std::wstring& Title() const { return m_title; }
+    // The background at the client size (an empty picture shows the plain ground).
+    void SetBackground(Picture background);
+    // The picture shown in the Picture control (premultiplied; scaled to the control).
+    void SetPicture(Picture picture);
+
+    // Control texts in UTF-8.
+    std::string Text(int id) const;
+    void SetText(int id, const std::string& text);
+
+    // Called with a control's id when it is clicked (buttons) or its list choice changes.
+    std::function<void(int id)> onCommand;
+    // Called once the window is gone (WM_DESTROY).
+    std::function<void()> onDestroyed;
+    // Called after the window's first paint reached the screen.
+    std::function<void()> onFirstPaint;
+
+    // Runs `task` on the window's thread; dropped when the window is gone.
+    void Post(std::function<void()> task) const;
+    // Runs `task` on the window's thread once `ms` milliseconds have passed; dropped when the
+    // window is gone first. Window thread only.
+    void After(int ms, std::function<void()> task);
+    // The same for a window known only by its handle.
+    static void PostTo(HWND window, std::function<void()> task);
+
+    // The window that carries the frame, or none.
+    static LauncherFrame* FromHandle(HWND window);
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    void PlaceControls();
+    void MakeFonts();
+    void Compose();
+    void Paint(HDC dc);
+    void DrawButton(const DRAWITEMSTRUCT& item);
+    void DrawPicture(const DRAWITEMSTRUCT& item);
+    HBRUSH ControlBrush(HDC dc, HWND control, bool field);
+    void PaintEditFrame(HWND edit);
+
+    HWND m_window = nullptr;
+    std::span<const ControlSpec> m_controls;
+    std::wstring m_title;
+    UINT m_dpi = 96;
+    bool m_painted = false;
+
+    HFONT m_font = nullptr;
+    HFONT m_smallFont = nullptr;
+    HFONT m_boldFont = nullptr;
+    Picture m_background;
+    Picture m_picture;
+    // The background under the veil (what labels and buttons show through) and the same
+    // darker (what input fields show through), as bitmaps and as pattern brushes.
+    HDC m_composeDc = nullptr;
+    HBITMAP m_composeBitmap = nullptr;
+    HGDIOBJ m_composeOld = nullptr;
+    HBRUSH m_groundBrush = nullptr;
+    HBRUSH m_fieldBrush = nullptr;
+    std::map<HWND, WNDPROC> m_editProcedures;
+    std::map<UINT_PTR, std::function<void()>> m_timers;
+    UINT_PTR m_nextTimer = 1;
+};
+
+// The font of the launcher's texts at `pixels` height for `dpi`: "Microsoft YaHei", or
+// "SimSun" where the system lacks it.
+HFONT MakeLauncherFont(int pixels, UINT dpi, bool bold = false);
+// The face MakeLauncherFont picks on this system.
+const wchar_t* LauncherFontFace();
+
+}  // namespace tavrin::winshell

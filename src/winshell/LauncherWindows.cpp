@@ -1,0 +1,209 @@
+#include "winshell/LauncherWindows.h"
+
+#include "winshell/Dialogs.h"
+#include "winshell/Dpi.h"
+
+namespace tavrin::winshell {
+namespace {
+
+constexpr const char* kCacheFileName = "TavrinLauncherBackground.cache";
+
+std::string InFolder(const std::string& folder, const char* name) {
+    if (folder.empty()) {
+        return name;
+    }
+    const char last = folder.back();
+    return folder + (last == '\\' || last == '/' ? "" : "\\") + name;
+}
+
+}  // namespace
+
+LauncherWindows::LauncherWindows(const FrontendServices& services, std::string programDirectory,
+                                 DesktopOpener openWithDesktop)
+    : m_services(services) {
+    m_host.backgroundImage = [&services] {
+        return services.currentSettings ? services.currentSettings().backgroundImage
+                                        : std::string();
+    };
+    m_host.cachePath = InFolder(programDirectory, kCacheFileName);
+    m_host.openSettings = [this] { OpenSettings(); };
+    m_host.closeSettings = [this] { CloseSettings(); };
+    m_host.openOutput = [this](GameOutputRing& ring) { OpenOutput(ring); };
+    m_host.openedCrashDialog = [this](HWND dialog) {
+        if (m_crash != nullptr && IsWindow(m_crash)) {
+            DestroyWindow(m_crash);  // the latest crash replaces the one before
+        }
+        m_crash = dialog;
+        WhenDialogCloses(dialog, [this, dialog] {
+            if (m_crash == dialog) {
+                m_crash = nullptr;
+            }
+        });
+    };
+    m_host.openWithDesktop = [openWithDesktop](const std::string& path) {
+        if (openWithDesktop) {
+            (void)openWithDesktop(path);
+        }
+    };
+
+    m_main = std::make_unique<LauncherFrame>(kMainCaption, kMainControls, nullptr);
+    m_mainScheduler = std::make_unique<FrameScheduler>(*m_main);
+    m_mainView = std::make_unique<Win32MainView>(*m_main, m_host);
+    m_mainLogic =
+        std::make_unique<MainWindowLogic>(*m_mainView, *m_mainScheduler, services,
+                                          std::move(programDirectory), std::move(openWithDesktop));
+    m_main->onCommand = [this](int id) { OnMainCommand(id); };
+    m_main->onDestroyed = [] { PostQuitMessage(0); };
+    // What the first paint does not need waits until it is on screen.
+    m_main->onFirstPaint = [this] { m_mainLogic->StartStartupWork(); };
+    m_mainLogic->Start();
+}
+
+LauncherWindows::~LauncherWindows() {
+    m_outputFeed.reset();
+    if (m_output != nullptr && IsWindow(m_output)) {
+        WhenDialogCloses(m_output, nullptr);
+        DestroyWindow(m_output);
+    }
+    if (m_crash != nullptr && IsWindow(m_crash)) {
+        WhenDialogCloses(m_crash, nullptr);
+        DestroyWindow(m_crash);
+    }
+    m_settingsLogic.reset();
+    m_settingsView.reset();
+    m_settingsScheduler.reset();
+    m_settings.reset();
+    m_mask.reset();
+    m_main->onDestroyed = nullptr;
+    m_mainLogic.reset();
+}
+
+void LauncherWindows::Show() {
+    ShowWindow(m_main->Handle(), SW_SHOW);
+    UpdateWindow(m_main->Handle());
+}
+
+void LauncherWindows::OnMainCommand(int id) {
+    switch (id) {
+        case kLaunchButtonId:
+            m_mainLogic->OnLaunchClicked();
+            break;
+        case kSettingsButtonId:
+            m_mainLogic->OnSettingsClicked();
+            break;
+        case kLogButtonId:
+            m_mainLogic->OnLogClicked();
+            break;
+        case kMinimiseId:
+            ShowWindow(m_main->Handle(), SW_MINIMIZE);
+            break;
+        case kMainCloseId:
+            m_mainLogic->OnCloseClicked();
+            break;
+        default:
+            break;
+    }
+}
+
+void LauncherWindows::OnSettingsCommand(int id) {
+    switch (id) {
+        case kBrowseJavaId:
+            m_settingsLogic->OnBrowseJavaClicked();
+            break;
+        case kBrowseBackgroundId:
+            m_settingsLogic->OnBrowseBackgroundClicked();
+            break;
+        case kSaveButtonId:
+        case kSettingsCloseId:
+            m_settingsLogic->OnDoneClicked();
+            break;
+        default:
+            break;
+    }
+}
+
+void LauncherWindows::OpenSettings() {
+    if (m_settingsOpen) {
+        SetForegroundWindow(m_settings->Handle());
+        return;
+    }
+    // A window still going from the last close goes now.
+    m_settingsLogic.reset();
+    m_settingsView.reset();
+    m_settingsScheduler.reset();
+    m_settings.reset();
+    // The still image is taken before anything covers the main window.
+    m_mask = std::make_unique<WindowMask>(m_main->Handle());
+    m_settings =
+        std::make_unique<LauncherFrame>(kSettingsCaption, kSettingsControls, m_main->Handle());
+    m_settingsScheduler = std::make_unique<FrameScheduler>(*m_settings);
+    m_settingsView = std::make_unique<Win32SettingsView>(*m_settings, m_host);
+    m_settingsLogic =
+        std::make_unique<SettingsWindowLogic>(*m_settingsView, *m_settingsScheduler, m_services);
+    m_settings->onCommand = [this](int id) { OnSettingsCommand(id); };
+    m_settingsOpen = true;
+    EnableWindow(m_main->Handle(), FALSE);  // modal, without a loop of its own
+    m_settingsLogic->Start();
+    ShowWindow(m_settings->Handle(), SW_SHOW);
+}
+
+// Called from inside the settings logic: the window goes from sight now, the objects after
+// the logic's call has returned.
+void LauncherWindows::CloseSettings() {
+    if (!m_settingsOpen) {
+        return;
+    }
+    m_settingsOpen = false;
+    EnableWindow(m_main->Handle(), TRUE);
+    ShowWindow(m_settings->Handle(), SW_HIDE);
+    m_mask.reset();
+    SetForegroundWindow(m_main->Handle());
+    m_main->Post([this] {
+        if (!m_settingsOpen) {
+            m_settingsLogic.reset();
+            m_settingsView.reset();
+            m_settingsScheduler.reset();
+            m_settings.reset();
+        }
+        m_mainLogic->OnSettingsClosed();
+    });
+}
+
+void LauncherWindows::OpenOutput(GameOutputRing& ring) {
+    if (m_output != nullptr && IsWindow(m_output)) {
+        SetForegroundWindow(m_output);
+        return;
+    }
+    m_output = OpenTextWindow(nullptr, kGameOutputTitle, "", "", {}, 720, 420);
+    if (m_output == nullptr) {
+        return;
+    }
+    m_outputView = std::make_unique<Win32OutputView>(m_output);
+    m_outputFeed = std::make_unique<GameOutputFeed>(ring, *m_outputView, *m_mainScheduler);
+    // Closed: nothing listens to the ring any more.
+    WhenDialogCloses(m_output, [this] {
+        m_output = nullptr;
+        m_main->Post([this] {
+            if (m_output == nullptr) {
+                m_outputFeed.reset();
+                m_outputView.reset();
+            }
+        });
+    });
+}
+
+int RunLauncherWindows(const FrontendServices& services, const std::string& programDirectory) {
+    DeclareDpiAwareness();
+    LauncherWindows windows(services, programDirectory, SystemDesktopOpener());
+    windows.Show();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!HandleDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace tavrin::winshell

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "frontend/FrontendServices.h"
+#include "frontend/GameOutputFeed.h"
+#include "frontend/MainWindowLogic.h"
+#include "frontend/SettingsWindowLogic.h"
+#include "platform/DesktopOpen.h"
+#include "winshell/FrameScheduler.h"
+#include "winshell/LauncherFrame.h"
+#include "winshell/LauncherViews.h"
+#include "winshell/WindowMask.h"
+
+namespace tavrin::winshell {
+
+// The launcher's windows on Windows: the main window, the settings window opened over the
+// mask, the output window and the crash dialog, each a view over the front-end logic, which
+// decides what they show. This class only makes and unmakes windows and forwards clicks.
+//
+// Window thread only. `services` must outlive it.
+class LauncherWindows {
+  public:
+    LauncherWindows(const FrontendServices& services, std::string programDirectory,
+                    DesktopOpener openWithDesktop);
+    ~LauncherWindows();
+
+    LauncherFrame& Main() { return *m_main; }
+    // The settings window while it is open, else none.
+    LauncherFrame* Settings() { return m_settingsOpen ? m_settings.get() : nullptr; }
+    // The mask over the main window while the settings window is open, else none.
+    HWND Mask() const { return m_mask ? m_mask->Handle() : nullptr; }
+    // The output window and the latest crash dialog while open, else none.
+    HWND OutputWindow() const { return m_output; }
+    HWND CrashDialog() const { return m_crash; }
+    MainWindowLogic& Logic() { return *m_mainLogic; }
+
+    void Show();
+
+  private:
+    void OnMainCommand(int id);
+    void OnSettingsCommand(int id);
+    void OpenSettings();
+    void CloseSettings();
+    void OpenOutput(GameOutputRing& ring);
+
+    ViewHost m_host;
+    std::unique_ptr<LauncherFrame> m_main;
+    std::unique_ptr<FrameScheduler> m_mainScheduler;
+    std::unique_ptr<Win32MainView> m_mainView;
+    std::unique_ptr<MainWindowLogic> m_mainLogic;
+
+    const FrontendServices& m_services;
+    std::unique_ptr<WindowMask> m_mask;
+    bool m_settingsOpen = false;
+    std::unique_ptr<LauncherFrame> m_settings;
+    std::unique_ptr<FrameScheduler> m_settingsScheduler;
+    std::unique_ptr<Win32SettingsView> m_settingsView;
+    std::unique_ptr<SettingsWindowLogic> m_settingsLogic;
+
+    HWND m_output = nullptr;
+    std::unique_ptr<Win32OutputView> m_outputView;
+    std::unique_ptr<GameOutputFeed> m_outputFeed;
+    HWND m_crash = nullptr;
+};
+
+// Runs the windows over `services` until the program ends; the exit status.
+int RunLauncherWindows(const FrontendServices& services, const std::string& programDirectory);
+
+}  // namespace tavrin::winshell

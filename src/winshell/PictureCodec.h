@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "winshell/Picture.h"
+
+namespace tavrin::winshell {
+
+// Pictures through the Windows Imaging Component, which Windows ships (windowscodecs.dll is
+// loaded by the first call, not at start). Any thread: each call sets up COM on its thread
+// for itself.
+
+// The picture in `bytes` (PNG, JPEG, BMP, GIF ...) as premultiplied 32-bit pixels; empty when
+// the bytes don't decode.
+Picture DecodePicture(std::string_view bytes);
+
+// The picture as PNG bytes, opaque (the alpha channel is not written); empty on failure.
+std::string EncodePng(const Picture& picture);
+
+}  // namespace tavrin::winshell

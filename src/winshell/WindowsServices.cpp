@@ -1,0 +1,148 @@
+#include "winshell/WindowsServices.h"
+
+#include <mutex>
+
+#include "discovery/JavaRuntimeSession.h"
+#include "discovery/LauncherUtilities.h"
+#include "launch/GameContext.h"
+#include "launch/GameProcess.h"
+#include "launch/LaunchState.h"
+#include "platform/JavaRegistration.h"
+#include "settings/LauncherSettings.h"
+#include "settings/SettingsFile.h"
+
+#include "discovery/JavaRuntimeSearch.h"
+#include "discovery/StartVersion.h"
+#include "launch/LaunchRoad.h"
+#include "launch/PrepareLaunch.h"
+#include "settings/PasswordScrambler.h"
+#include "settings/SettingKeys.h"
+#include "winshell/BuiltInPictures.h"
+
+namespace tavrin::winshell {
+
+struct WindowsServices::Objects {
+    explicit Objects(std::string programDirectory);
+
+    std::string m_programDirectory;
+    GameContext m_game;
+    SettingsFile m_file;
+    LauncherSettings m_settings;
+    std::mutex m_settingsSync;
+    LauncherUtilities m_utilities;
+    std::unique_ptr<JavaRegistry> m_registry;
+    std::unique_ptr<JavaRuntimeSession> m_java;
+    std::mutex m_launchMutex;
+    LaunchState m_launchState;  // before the game process: its readers use it
+    GameProcess m_gameProcess;
+    FrontendServices m_services;
+};
+
+WindowsServices::WindowsServices(std::string programDirectory)
+    : m_objects(std::make_unique<Objects>(std::move(programDirectory))) {}
+
+const FrontendServices& WindowsServices::Services() const {
+    return m_objects->m_services;
+}
+
+const std::string& WindowsServices::ProgramDirectory() const {
+    return m_objects->m_programDirectory;
+}
+
+WindowsServices::Objects::Objects(std::string programDirectory)
+    : m_programDirectory(std::move(programDirectory)),
+      m_file(SettingsFilePath(m_programDirectory)),
+      m_registry(SystemJavaRegistry()) {
+    m_game.gameDirectory = m_programDirectory + "\\.minecraft";
+    m_java = std::make_unique<JavaRuntimeSession>(
+        HostJavaSearchPlaces(m_programDirectory, m_game.gameDirectory, m_registry.get()));
+
+    FrontendServices& s = m_services;
+    s.loadSettings = [this] {
+        std::lock_guard lock(m_settingsSync);
+        LoadSettings(m_file, m_settings);
+        return m_settings.Snapshot();
+    };
+    s.currentSettings = [this] { return m_settings.Snapshot(); };
+    s.saveSettings = [this](const SettingsValues& values) {
+        std::lock_guard lock(m_settingsSync);
+        m_settings.Replace(values);
+        (void)SaveSettings(m_file, m_settings);  // not written: the values stay in memory
+    };
+    s.saveSettingsOnExit = [this](const std::string&, int versionIndex, const std::string& eMail) {
+        std::lock_guard lock(m_settingsSync);
+        // No password is remembered here (no secret store in this build): the file keeps the
+        // Password it holds.
+        const std::string inFile =
+            UnscramblePassword(m_file.ReadSetting(kPassword), DefaultPasswordKey());
+        (void)SaveSettingsOnExit(m_file, m_settings, inFile, versionIndex, eMail,
+                                 DefaultPasswordKey());
+    };
+    s.readSetting = [this](const std::string& key) { return m_file.ReadSetting(key); };
+    s.rememberedPassword = [] { return std::string(); };
+    s.listVersions = [this] {
+        std::vector<std::string> versions;
+        m_utilities.ListVersions(m_game, versions);
+        return versions;
+    };
+    s.startVersionIndex = [this](const std::vector<std::string>& versions) {
+        return StartVersionIndex(m_game, versions, m_file.ReadSetting(kLastVersion),
+                                 m_file.ReadSetting(kSelectVersion));
+    };
+    s.findJavaRuntimes = [this] {
+        std::vector<std::string> paths;
+        for (const JavaRuntime& runtime : m_java->FindRuntimes()) {
+            paths.push_back(runtime.javawPath);
+        }
+        return paths;
+    };
+    s.javaRuntimeVersion = [this](const std::string& javaPath) {
+        return m_utilities.JavaRuntimeVersion(javaPath);
+    };
+    s.defaultMaxMemoryMb = [] { return DefaultMaxMemoryMb(); };
+    s.authenticate = [](const std::string&, const std::string&) {
+        LoginOutcome outcome;
+        outcome.status = kLoginNotBuilt;
+        return outcome;
+    };
+    s.chooseCharacter = [](int) { return LoginOutcome{}; };
+    s.accountService = [] { return AccountServiceView{}; };
+    s.saveAccountService = [this](const std::string& address) {
+        (void)m_file.WriteSetting(kAccountService, address);
+    };
+    s.runLaunch = [this](const LaunchInputs& inputs,
+                         const LaunchProgress& progress) -> Result<int> {
+        std::lock_guard lock(m_launchMutex);
+        LaunchRequest request =
+            MakeLaunchRequest(inputs.settings, inputs.versionId, "", "", "", "");
+        request.extraSecrets = inputs.secrets;
+        LaunchRoadOptions options;
+        options.progress = progress;
+        options.nativesVersionId = inputs.nativesVersionId;
+        Result<LaunchStarted> started =
+            RunLaunchRoad(m_game, request, options, m_launchState, m_gameProcess);
+        if (!started) {
+            return started.GetError();
+        }
+        return started.Value().processId;
+    };
+    s.refreshSkin = [] { return std::string(DefaultAvatarPicture()); };
+    s.retitleGameWindow = [](const std::string&, int, std::stop_token) {};
+    s.trimWorkingSet = [this] { m_utilities.TrimWorkingSet(); };
+    s.waitForGameEnd = [this](int gamePid, std::stop_token stop) -> std::optional<GameEnd> {
+        std::shared_ptr<const GameWatch> watch;
+        {
+            std::lock_guard lock(m_launchMutex);
+            if (m_gameProcess.ProcessId() == gamePid) {
+                watch = m_gameProcess.WatchLatest();
+            }
+        }
+        return watch ? watch->WaitForEnd(std::move(stop)) : std::nullopt;
+    };
+    s.gameOutput = [this] { return &m_launchState.Output(); };
+    s.cachedAvatar = [](const std::string&) { return std::string(DefaultAvatarPicture()); };
+}
+
+WindowsServices::~WindowsServices() = default;
+
+}  // namespace tavrin::winshell

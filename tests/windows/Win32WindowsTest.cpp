@@ -1,0 +1,427 @@
+// The Win32 windows under Wine and Xvfb, driven through their real controls: every control's
+// kind, place, size, text and tab order against the rows both front ends share, the settings
+// window over the mask, and the blurred background that arrives after the window shows.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/windows/WideText.h"
+#include "settings/SettingsFile.h"
+#include "shell/WindowControlRows.h"
+#include "winshell/BuiltInPictures.h"
+#include "winshell/ControlLayout.h"
+#include "winshell/LauncherWindows.h"
+#include "winshell/PictureCodec.h"
+#include "winshell/WindowBackground.h"
+#include "winshell/WindowsServices.h"
+
+namespace tavrin::test {
+namespace {
+
+using namespace tavrin::winshell;
+
+// Runs the window messages until `done` holds or `seconds` have passed; whether it held.
+bool PumpUntil(const std::function<bool()>& done, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// A click on a window's control, as the control itself tells its window.
+void Click(HWND window, int id) {
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t type[64] = {};
+    GetClassNameW(window, type, 64);
+    return windows::WideToUtf8(type);
+}
+
+std::string TextOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return windows::WideToUtf8(text);
+}
+
+RECT PlaceIn(HWND parent, HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// A folder of its own for each test, removed after.
+class TempFolder {
+  public:
+    TempFolder() {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        m_path =
+            std::filesystem::path(base) / ("tavrin-win32-" + std::to_string(GetCurrentProcessId()) +
+                                           "-" + std::to_string(s_next++));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string Utf8() const { return windows::WideToUtf8(m_path.wstring()); }
+    const std::filesystem::path& Path() const { return m_path; }
+
+  private:
+    static inline int s_next = 0;
+    std::filesystem::path m_path;
+};
+
+// The window as it is on the screen, as PNG into `path` (for the README's pictures).
+void SaveScreenshot(HWND window, const std::filesystem::path& path) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    Picture picture;
+    picture.width = place.right - place.left;
+    picture.height = place.bottom - place.top;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.width, picture.height, screen, place.left, place.top, SRCCOPY);
+    GdiFlush();
+    std::copy_n(static_cast<std::uint32_t*>(bits), picture.pixels.size(), picture.pixels.data());
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    const std::string png = EncodePng(picture);
+    ASSERT_FALSE(png.empty());
+    std::ofstream(path, std::ios::binary)
+        .write(png.data(), static_cast<std::streamsize>(png.size()));
+}
+
+const ControlSpec* SpecFor(const ControlRow& row) {
+    const bool main = std::string(row.window) == "main";
+    for (const ControlSpec& spec : main ? std::span<const ControlSpec>(kMainControls)
+                                        : std::span<const ControlSpec>(kSettingsControls)) {
+        if (std::string(spec.name) == row.name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// The message box of `owner` on screen now ("提示"), or none.
+HWND NoticeOf(HWND owner, DWORD thread) {
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search{owner};
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == search->owner &&
+                IsWindowVisible(window)) {
+                search->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The texts of a message box's static controls, joined.
+std::string NoticeText(HWND box) {
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Static") {
+            text += TextOf(child);
+        }
+    }
+    return text;
+}
+
+// The windows over a program folder of their own, with the real services: the settings file
+// there, its .minecraft, the launch road.
+class Win32Windows : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_folder.Path() / ".minecraft" / "versions" / "fake");
+        std::ofstream(m_folder.Path() / ".minecraft" / "versions" / "fake" / "fake.json")
+            << R"({"id":"fake","type":"release","mainClass":"Main","minecraftArguments":"","libraries":[]})";
+        std::ofstream(m_folder.Path() / "TavrinLauncherConfig.log", std::ios::binary)
+            << "[JavaPath]\r\nJavaPath=C:\\nowhere\\javaw.exe\r\n[Memory]\r\nMemory=1024\r\n";
+        m_services = std::make_unique<WindowsServices>(m_folder.Utf8());
+        m_windows =
+            std::make_unique<LauncherWindows>(m_services->Services(), m_folder.Utf8(),
+                                              [this](const std::string& path) -> Result<void> {
+                                                  m_opened.push_back(path);
+                                                  return {};
+                                              });
+        m_windows->Show();
+        // The versions arrive after the first paint.
+        ASSERT_TRUE(PumpUntil(
+            [&] { return SendDlgItemMessageW(Main(), kVersionsId, CB_GETCOUNT, 0, 0) > 0; }));
+        Click(Main(), kSettingsButtonId);
+        ASSERT_NE(m_windows->Settings(), nullptr);
+    }
+    void TearDown() override {
+        m_windows.reset();
+        m_services.reset();
+    }
+    HWND Main() { return m_windows->Main().Handle(); }
+    HWND Settings() { return m_windows->Settings() ? m_windows->Settings()->Handle() : nullptr; }
+    void CloseSettings() {
+        HWND settings = Settings();
+        Click(settings, kSaveButtonId);
+        EXPECT_EQ(Settings(), nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(settings); }));
+    }
+
+    TempFolder m_folder;
+    std::vector<std::string> m_opened;
+    std::unique_ptr<WindowsServices> m_services;
+    std::unique_ptr<LauncherWindows> m_windows;
+};
+
+TEST_F(Win32Windows, EveryControlHasTheSharedRowsKindPlaceAndText) {
+    int checked = 0;
+    for (const ControlRow& row : kControls) {
+        SCOPED_TRACE(std::string(row.window) + " " + row.name);
+        const ControlSpec* spec = SpecFor(row);
+        ASSERT_NE(spec, nullptr) << "no Win32 control of that name";
+        HWND window = std::string(row.window) == "main" ? Main() : Settings();
+        HWND control = GetDlgItem(window, spec->id);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(IsWindowVisible(control));
+        const RECT place = PlaceIn(window, control);
+        EXPECT_EQ(place.left, row.place.x);
+        EXPECT_EQ(place.top, row.place.y);
+        EXPECT_EQ(place.right - place.left, row.place.width);
+        EXPECT_EQ(place.bottom - place.top, row.place.height);
+        const std::string type = ClassOf(control);
+        const LONG style = GetWindowLongW(control, GWL_STYLE);
+        switch (row.kind) {
+            case Kind::Label:
+            case Kind::Picture:
+                EXPECT_EQ(type, "Static");
+                EXPECT_EQ((style & SS_TYPEMASK) == SS_OWNERDRAW, row.kind == Kind::Picture);
+                break;
+            case Kind::Edit:
+            case Kind::Password:
+                EXPECT_EQ(type, "Edit");
+                EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0) != 0,
+                          row.kind == Kind::Password);
+                break;
+            case Kind::EditableList:
+                EXPECT_EQ(type, "ComboBox");
+                EXPECT_EQ(style & 3, CBS_DROPDOWN);  // a text field over the list
+                break;
+            case Kind::List:
+                EXPECT_EQ(type, "ComboBox");
+                EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);  // a choice, no text field
+                break;
+            case Kind::Button:
+            case Kind::PictureButton:
+                EXPECT_EQ(type, "Button");
+                break;
+        }
+        if (row.text != nullptr) {
+            EXPECT_EQ(TextOf(control), row.text);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(kControls)));
+    EXPECT_EQ(TextOf(Main()), winshell::kMainCaption);
+    EXPECT_EQ(TextOf(Settings()), winshell::kSettingsCaption);
+}
+
+TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
+    for (HWND window : {Main(), Settings()}) {
+        std::vector<HWND> controls;
+        std::vector<RECT> places;
+        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (IsWindowVisible(child) && GetDlgCtrlID(child) != 0) {
+                controls.push_back(child);
+                places.push_back(PlaceIn(window, child));
+            }
+        }
+        ASSERT_GE(controls.size(), 10u);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                RECT both{};
+                EXPECT_FALSE(IntersectRect(&both, &places[i], &places[j]))
+                    << GetDlgCtrlID(controls[i]) << " and " << GetDlgCtrlID(controls[j]);
+            }
+        }
+        // Tab goes through the fields and buttons in the rows' order, then round again.
+        std::vector<int> expected;
+        const char* name = window == Main() ? "main" : "settings";
+        for (const ControlRow& row : kControls) {
+            if (std::string(row.window) == name && row.kind != Kind::Label &&
+                row.kind != Kind::Picture) {
+                expected.push_back(SpecFor(row)->id);
+            }
+        }
+        std::vector<int> seen;
+        HWND at = GetNextDlgTabItem(window, nullptr, FALSE);
+        for (std::size_t i = 0; i < expected.size() && at != nullptr; ++i) {
+            seen.push_back(GetDlgCtrlID(at));
+            at = GetNextDlgTabItem(window, at, FALSE);
+        }
+        EXPECT_EQ(seen, expected) << name;
+        if (at != nullptr) {
+            EXPECT_EQ(GetDlgCtrlID(at), expected.front()) << name;
+        }
+    }
+}
+
+TEST_F(Win32Windows, SettingsOpenOverOneMaskThatGoesWhenTheyClose) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            Click(Main(), kSettingsButtonId);
+        }
+        ASSERT_NE(Settings(), nullptr);
+        HWND mask = m_windows->Mask();
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(GetParent(mask), Main());
+        EXPECT_TRUE(IsWindowVisible(mask));
+        RECT client{};
+        GetClientRect(Main(), &client);
+        const RECT covered = PlaceIn(Main(), mask);
+        EXPECT_TRUE(EqualRect(&covered, &client));
+        EXPECT_FALSE(IsWindowEnabled(Main()));  // the settings window is modal
+        EXPECT_EQ(GetWindow(Settings(), GW_OWNER), Main());
+        int masks = 0;
+        for (HWND child = GetWindow(Main(), GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            masks += ClassOf(child) == "TavrinWindowMask" ? 1 : 0;
+        }
+        EXPECT_EQ(masks, 1);
+
+        CloseSettings();
+        EXPECT_FALSE(IsWindow(mask));
+        EXPECT_EQ(m_windows->Mask(), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(Main()));
+    }
+}
+
+TEST_F(Win32Windows, BackgroundArrivesAfterTheWindowShowsAndIsCached) {
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    RECT client{};
+    GetClientRect(Main(), &client);
+    const std::string key =
+        BackgroundCacheKey({}, DefaultBackgroundPicture(), client.right, client.bottom, 150);
+    const Picture cached =
+        ReadBackgroundCache(windows::WideToUtf8(cache.wstring()), key, client.right, client.bottom);
+    ASSERT_FALSE(cached.Empty()) << "the cache does not hold this window's background";
+
+    // The pictures for the README, once the background is on screen.
+    if (const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR")) {
+        PumpUntil([] { return false; }, 2);
+        SaveScreenshot(Settings(), std::filesystem::u8path(folder) / "windows-settings.png");
+        CloseSettings();
+        PumpUntil([] { return false; }, 2);
+        SaveScreenshot(Main(), std::filesystem::u8path(folder) / "windows-main.png");
+    }
+}
+
+TEST_F(Win32Windows, SettingsSavedInTheWindowComeBackInTheFileAndTheNextOpening) {
+    SetWindowTextW(GetDlgItem(Settings(), kMemoryId), L"3072");
+    SetWindowTextW(GetDlgItem(Settings(), kTitleId), L"我的游戏");
+    SetWindowTextW(GetDlgItem(Settings(), kJvmId), L"按需填写");  // the hint is never stored
+    CloseSettings();
+    const SettingsFile file(SettingsFilePath(m_folder.Utf8()));
+    EXPECT_EQ(file.ReadSetting("Memory"), "3072");
+    EXPECT_EQ(file.ReadSetting("GameTitle"), "我的游戏");
+    EXPECT_EQ(file.ReadSetting("Jvm"), "");
+
+    Click(Main(), kSettingsButtonId);
+    ASSERT_NE(Settings(), nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kMemoryId)), "3072");
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kTitleId)), "我的游戏");
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kJvmId)), "按需填写");
+}
+
+// Incomplete boxes and a login that fails each end in their notice over the main window, and
+// nothing is started: no launch log is written.
+TEST_F(Win32Windows, ALaunchThatCannotLogInShowsItsNoticeAndStartsNothing) {
+    CloseSettings();
+    struct Row {
+        const wchar_t* account;
+        const wchar_t* password;
+        std::string notice;
+    };
+    const Row rows[] = {
+        {L"", L"", "请填写邮箱和密码。"},
+        {L"player@example.com", L"", "请填写密码。"},
+        {L"player@example.com", L"secret", kLoginNotBuilt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.notice);
+        SetWindowTextW(GetDlgItem(Main(), kEMailId), row.account);
+        SetWindowTextW(GetDlgItem(Main(), kPasswordId), row.password);
+        // The message box runs the window's messages until its OK: a second thread reads it
+        // and presses OK.
+        std::atomic<bool> read{false};
+        std::string title;
+        std::string text;
+        std::thread reader([&, main = Main(), thread = GetCurrentThreadId()] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (HWND box = NoticeOf(main, thread)) {
+                    title = TextOf(box);
+                    text = NoticeText(box);
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    break;
+                }
+                Sleep(20);
+            }
+            read = true;
+        });
+        Click(Main(), kLaunchButtonId);
+        EXPECT_TRUE(PumpUntil([&] { return read.load(); }));
+        reader.join();
+        EXPECT_EQ(title, "提示");
+        EXPECT_NE(text.find(row.notice), std::string::npos) << text;
+        EXPECT_TRUE(PumpUntil([&] { return !m_windows->Logic().LaunchRunning(); }));
+        EXPECT_EQ(m_windows->Main().Title(), windows::Utf8ToWide(winshell::kMainCaption));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / ".minecraft" / "Mireltlog.log"));
+}
+
+}  // namespace
+}  // namespace tavrin::test
