@@ -1,6 +1,12 @@
 // A stand-in for javaw.exe in the Windows tests: prints its arguments as one JSON array of
 // strings (UTF-8), then a line of Chinese in code page 936 as Java writes to a pipe, and exits
 // with the status its first argument "--exit=N" gives (0 otherwise).
+//  - With TAVRIN_FAKE_GAME_ARGV set in its environment it also writes that JSON array to the
+//    file it names: what the game received, before the launcher masks secrets in its output.
+//  - "--window=TITLE": after the arguments it opens a visible top-level window with that
+//    title, as a game does, and keeps it until the file that "--until=FILE" names exists (a
+//    minute at most); then it prints "title: " and the window's title at that moment, and
+//    goes on with the Chinese line.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -36,6 +42,36 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// Shows a window titled `title` until `untilFile` exists; its title at that moment.
+std::string ShowWindowUntil(const wchar_t* title, const wchar_t* untilFile) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TavrinFakeGameWindow";
+    RegisterClassW(&windowClass);
+    HWND window =
+        CreateWindowExW(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 320, 240, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr) {
+        return "(no window)";
+    }
+    ShowWindow(window, SW_SHOW);
+    // Messages are handled while waiting, so the window answers like a live game's.
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (GetFileAttributesW(untilFile) == INVALID_FILE_ATTRIBUTES &&
+           GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    DestroyWindow(window);
+    return Utf8(text);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -43,14 +79,31 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     std::string json = "[";
     int status = 0;
+    const wchar_t* windowTitle = nullptr;
+    const wchar_t* untilFile = L"";
     for (int i = 0; i < argc; ++i) {
         json += (i > 0 ? "," : "") + JsonString(Utf8(argv[i]));
         if (std::wcsncmp(argv[i], L"--exit=", 7) == 0) {
             status = _wtoi(argv[i] + 7);
+        } else if (std::wcsncmp(argv[i], L"--window=", 9) == 0) {
+            windowTitle = argv[i] + 9;
+        } else if (std::wcsncmp(argv[i], L"--until=", 8) == 0) {
+            untilFile = argv[i] + 8;
         }
     }
     json += "]\n";
+    if (const wchar_t* argvFile = _wgetenv(L"TAVRIN_FAKE_GAME_ARGV")) {
+        if (FILE* file = _wfopen(argvFile, L"wb")) {
+            std::fwrite(json.data(), 1, json.size(), file);
+            std::fclose(file);
+        }
+    }
     std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fflush(stdout);
+    if (windowTitle != nullptr) {
+        const std::string line = "title: " + ShowWindowUntil(windowTitle, untilFile) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
     // "游戏开始" in code page 936.
     const char gbk[] = "\xd3\xce\xcf\xb7\xbf\xaa\xca\xbc\n";
     std::fwrite(gbk, 1, sizeof gbk - 1, stdout);
