@@ -68,7 +68,8 @@ std::string ShowWindowUntil(const wchar_t* title, const wchar_t* untilFile) {
     }
     wchar_t text[512] = {};
     GetWindowTextW(window, text, 512);
-    DestroyWindow(window);
+    // (The window goes with the process: under Wine without a window manager, destroying it
+    // first waits seconds for the X server's confirmation.)
     return Utf8(text);
 }
 
