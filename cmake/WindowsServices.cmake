@@ -11,5 +11,5 @@ target_link_libraries(tavrin_platform_secret PUBLIC tavrin_platform)
 # Both HTTP clients over the WinHTTP transport.
 add_library(tavrin_platform_http ${_win}/HttpTransfer.cpp)
 target_link_libraries(tavrin_platform_http PUBLIC tavrin_platform)
-add_library(tavrin_http ${_src}/common/HttpClient.cpp ${_src}/common/SimpleHttpClient.cpp)
+add_library(tavrin_http ${_src}/net/HttpClient.cpp ${_src}/net/SimpleHttpClient.cpp)
 target_link_libraries(tavrin_http PUBLIC tavrin_common tavrin_platform tavrin_platform_http)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/LaunchSession.h"
-#include "common/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/HttpClient.h"
 #include "common/Result.h"
+#include "net/HttpClient.h"
 
 #include <map>
 #include <mutex>

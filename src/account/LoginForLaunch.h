@@ -2,7 +2,7 @@
 
 #include "account/LaunchSession.h"
 #include "account/ServiceLogin.h"
-#include "common/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <istream>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "account/MicrosoftEndpoints.h"
 #include "account/MicrosoftReplies.h"
-#include "common/HttpClient.h"
 #include "common/Result.h"
+#include "net/HttpClient.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -4,8 +4,8 @@
 #include "account/AgentJarPlace.h"
 #include "account/CharacterLogin.h"
 #include "account/LaunchSession.h"
-#include "common/HttpClient.h"
 #include "common/Result.h"
+#include "net/HttpClient.h"
 
 #include <optional>
 #include <string>

@@ -4,8 +4,8 @@
 // records (the exchange record, the login session) as they were.
 #include "account/AccountLogin.h"
 #include "account/LaunchSession.h"
-#include "common/HttpClient.h"
-#include "common/SimpleHttpClient.h"
+#include "net/HttpClient.h"
+#include "net/SimpleHttpClient.h"
 #include "support/TestServer.h"
 #include "support/TestTempDir.h"
 

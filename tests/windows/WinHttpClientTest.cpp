@@ -1,8 +1,8 @@
 // Both HTTP clients over WinHTTP, under Wine, against the tests' Python servers on the Linux
 // side (with-http-servers.sh starts them and names their ports). HTTPS trusts the test
 // certificate the way a Windows machine would: it is added to the machine's root store.
-#include "common/HttpClient.h"
-#include "common/SimpleHttpClient.h"
+#include "net/HttpClient.h"
+#include "net/SimpleHttpClient.h"
 
 #include <windows.h>
 // wincrypt.h needs the types of windows.h.
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "common/EchoedRequest.h"
 #include "common/Text.h"
+#include "net/EchoedRequest.h"
 
 namespace tavrin {
 namespace {

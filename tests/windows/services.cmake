@@ -20,10 +20,10 @@ endif()
 
 # Both HTTP clients over WinHTTP against the Python servers, which the wrapper runs on the
 # Linux side; the test adds the servers' certificate to the prefix's root store.
-add_executable(test_common_winhttp ${CMAKE_CURRENT_LIST_DIR}/WinHttpClientTest.cpp)
-target_link_libraries(test_common_winhttp PRIVATE tavrin_http crypt32 GTest::gtest GTest::gtest_main)
-target_include_directories(test_common_winhttp PRIVATE ${_tests})
-add_test(NAME test_common_winhttp
+add_executable(test_net_winhttp ${CMAKE_CURRENT_LIST_DIR}/WinHttpClientTest.cpp)
+target_link_libraries(test_net_winhttp PRIVATE tavrin_http crypt32 GTest::gtest GTest::gtest_main)
+target_include_directories(test_net_winhttp PRIVATE ${_tests})
+add_test(NAME test_net_winhttp
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/with-http-servers.sh ${TAVRIN_WINE_RUN}
-            ${TAVRIN_WINE_STATE} $<TARGET_FILE:test_common_winhttp>)
-set_tests_properties(test_common_winhttp PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 240)
+            ${TAVRIN_WINE_STATE} $<TARGET_FILE:test_net_winhttp>)
+set_tests_properties(test_net_winhttp PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 240)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <optional>
 #include <string>

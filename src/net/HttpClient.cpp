@@ -1,4 +1,4 @@
-#include "common/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include "common/Cookies.h"
 #include "common/Encoding.h"

@@ -1,4 +1,4 @@
-#include "common/SimpleHttpClient.h"
+#include "net/SimpleHttpClient.h"
 
 #include "common/Cookies.h"
 #include "common/Text.h"

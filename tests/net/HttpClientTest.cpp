@@ -1,4 +1,4 @@
-#include "common/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include "EchoedRequest.h"
 #include "LocalServers.h"

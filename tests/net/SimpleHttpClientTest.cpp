@@ -1,4 +1,4 @@
-#include "common/SimpleHttpClient.h"
+#include "net/SimpleHttpClient.h"
 
 #include "EchoedRequest.h"
 #include "LocalServers.h"

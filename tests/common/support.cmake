@@ -9,10 +9,8 @@ tavrin_add_test(test_common_regex
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/RegexObjectTest.cpp
     LIBS tavrin_common)
 
-tavrin_add_test(test_common_http
+tavrin_add_test(test_common_url
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/CookiesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/UrlPartsTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/HttpClientTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/SimpleHttpClientTest.cpp
-    LIBS tavrin_http tavrin_test_support)
+    LIBS tavrin_common)
