@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ void PrepareConsole() {
     if (current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
         g_consoleCodePage = current;
         std::atexit(RestoreConsoleCodePage);
+    }
+}
+
+// Output into a pipe or a file is written in blocks, as on Linux. The C runtime would write it
+// unbuffered, one system call per character (the formatted output writes characters one by
+// one), which under Wine costs more than the whole command's work.
+void BufferRedirectedOutput() {
+    DWORD mode = 0;
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output != nullptr && output != INVALID_HANDLE_VALUE && !GetConsoleMode(output, &mode)) {
+        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
     }
 }
 
@@ -65,6 +77,7 @@ extern "C" int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     PrepareConsole();
+    BufferRedirectedOutput();
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {
