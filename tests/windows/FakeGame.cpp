@@ -5,7 +5,7 @@
 //    file it names: what the game received, before the launcher masks secrets in its output.
 //  - "--window=TITLE": after the arguments it opens a visible top-level window with that
 //    title, as a game does, and keeps it until the file that "--until=FILE" names exists (a
-//    minute at most); then it prints "title: " and the window's title at that moment, and
+//    three minutes at most); then it prints "title: " and the window's title at that moment, and
 //    goes on with the Chinese line.
 #include <fcntl.h>
 #include <io.h>
@@ -42,32 +42,51 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-// Shows a window titled `title` until `untilFile` exists; its title at that moment.
+template <typename Function>
+Function Bind(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// Shows a window titled `title` until `untilFile` exists; its title at that moment. user32 is
+// loaded only here: a program that loads it makes Wine start its desktop, and one started
+// without a display (the tests that open no window) would spoil it for the tests that do.
 std::string ShowWindowUntil(const wchar_t* title, const wchar_t* untilFile) {
+    HMODULE user32 = LoadLibraryW(L"user32.dll");
+    if (user32 == nullptr) {
+        return "(no user32)";
+    }
+    const auto registerClass = Bind<decltype(&RegisterClassW)>(user32, "RegisterClassW");
+    const auto createWindow = Bind<decltype(&CreateWindowExW)>(user32, "CreateWindowExW");
+    const auto showWindow = Bind<decltype(&ShowWindow)>(user32, "ShowWindow");
+    const auto waitForMessages =
+        Bind<decltype(&MsgWaitForMultipleObjects)>(user32, "MsgWaitForMultipleObjects");
+    const auto peekMessage = Bind<decltype(&PeekMessageW)>(user32, "PeekMessageW");
+    const auto dispatchMessage = Bind<decltype(&DispatchMessageW)>(user32, "DispatchMessageW");
+    const auto getWindowText = Bind<decltype(&GetWindowTextW)>(user32, "GetWindowTextW");
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = Bind<WNDPROC>(user32, "DefWindowProcW");
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TavrinFakeGameWindow";
-    RegisterClassW(&windowClass);
+    registerClass(&windowClass);
     HWND window =
-        CreateWindowExW(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 320, 240, nullptr, nullptr, windowClass.hInstance, nullptr);
+        createWindow(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                     CW_USEDEFAULT, 320, 240, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (window == nullptr) {
         return "(no window)";
     }
-    ShowWindow(window, SW_SHOW);
+    showWindow(window, SW_SHOW);
     // Messages are handled while waiting, so the window answers like a live game's.
-    const ULONGLONG deadline = GetTickCount64() + 60000;
+    const ULONGLONG deadline = GetTickCount64() + 180000;
     while (GetFileAttributesW(untilFile) == INVALID_FILE_ATTRIBUTES &&
            GetTickCount64() < deadline) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        waitForMessages(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&message);
+        while (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            dispatchMessage(&message);
         }
     }
     wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
+    getWindowText(window, text, 512);
     // (The window goes with the process: under Wine without a window manager, destroying it
     // first waits seconds for the X server's confirmation.)
     return Utf8(text);

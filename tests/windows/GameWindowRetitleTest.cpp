@@ -62,10 +62,11 @@ std::wstring TitleOf(HWND window) {
     return text;
 }
 
-// Waits (twenty seconds at most) until `done` holds.
+// Waits (a minute at most: Wine may be slow to start its desktop on a busy machine) until
+// `done` holds.
 template <typename Condition>
 bool WaitFor(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
@@ -132,7 +133,7 @@ TEST(GameWindowRetitle, OnlyTheLaunchedGamesWindowTakesTheTitle) {
     EXPECT_NE(otherOutput.find("\ntitle: " + windows::WideToUtf8(kGameTitle) + "\n"),
               std::string::npos)
         << otherOutput;
-    ASSERT_EQ(retitle.wait_for(20s), std::future_status::ready);
+    ASSERT_EQ(retitle.wait_for(60s), std::future_status::ready);
     EXPECT_EQ(retitle.get(), RetitleEnd::kGameEnded);
     stop.request_stop();
     DeleteFileW(windows::Utf8ToWide(until).c_str());
