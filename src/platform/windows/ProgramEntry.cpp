@@ -38,12 +38,11 @@ void PrepareConsole() {
 // Output into a pipe or a file is written in blocks, as on Linux. The C runtime would write it
 // unbuffered, one system call per character (the formatted output writes characters one by
 // one), which under Wine costs more than the whole command's work.
-// (The file type, not the console mode: the exe is attached to no console, even when the
-// console stub hands it the console's handles.)
+// (A console answers GetConsoleMode; a file, a pipe or the NUL device does not.)
 void BufferRedirectedOutput() {
+    DWORD mode = 0;
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output != nullptr && output != INVALID_HANDLE_VALUE &&
-        GetFileType(output) != FILE_TYPE_CHAR) {
+    if (output != nullptr && output != INVALID_HANDLE_VALUE && !GetConsoleMode(output, &mode)) {
         std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
     }
 }
