@@ -177,6 +177,7 @@ add_executable(tavrin-launcher-console ${_win}/ConsoleStub.cpp)
 set_target_properties(tavrin-launcher-console PROPERTIES OUTPUT_NAME tavrin-launcher SUFFIX ".com")
 target_link_options(tavrin-launcher-console PRIVATE -mconsole -municode)
 
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsLogin.cmake)
 include(${CMAKE_SOURCE_DIR}/src/winshell/winshell.cmake)
 
 enable_testing()

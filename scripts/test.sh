@@ -15,7 +15,10 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 for preset in default asan windows; do
     echo "=== build: $preset"
-    cmake --preset "$preset" >/dev/null
+    options=()
+    # The Windows tests compare --print-command with the Linux program built just before.
+    [[ $preset == windows ]] && options=(-DTAVRIN_LINUX_LAUNCHER="$PWD/build/default/app/tavrin-launcher")
+    cmake --preset "$preset" "${options[@]}" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
 done
 

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavrin {
@@ -139,6 +141,23 @@ TEST(WindowsQuoting, FollowsTheRuntimeRules) {
     EXPECT_EQ(windows::QuoteCommandLine({"say \"hi\""}), "\"say \\\"hi\\\"\"");
 }
 
+// The files in `folder` (not the folders).
+int FilesIn(const std::string& folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(windows::Utf8ToWide(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    int files = 0;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            ++files;
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
+}
+
 TEST_F(ChineseFolder, ReplacementWritesThereAndLeavesNothingBehindWhenItFails) {
     const std::string settings = File("设置.ini");
     ASSERT_TRUE(ReplaceFileContents(settings, "first").Ok());
@@ -151,18 +170,42 @@ TEST_F(ChineseFolder, ReplacementWritesThereAndLeavesNothingBehindWhenItFails) {
     EXPECT_FALSE(ReplaceFileContents(folder, "third").Ok());
     RemoveDirectoryW(windows::Utf8ToWide(folder).c_str());
     EXPECT_EQ(Contents(settings), "second");
+
+    // A read-only file, and a file another program holds open without sharing for longer than
+    // a save waits: the save fails, the old contents stay whole.
+    const std::wstring wide = windows::Utf8ToWide(settings);
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(ReplaceFileContents(settings, "third").Ok());
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(Contents(settings), "second");
+    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ReplaceFileContents(settings, "fourth").Ok());
+    CloseHandle(held);
+    EXPECT_EQ(Contents(settings), "second");
     // No temporary file is left beside it.
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(windows::Utf8ToWide(m_path + "\\*").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    int files = 0;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            ++files;
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesIn(m_path), 1);
+}
+
+// A reader of the launcher's own (the settings are read by the window and the command line
+// alike) holds the file while a save replaces it: the save waits for the moment the reader
+// needs, and the reader goes on with the old contents.
+TEST_F(ChineseFolder, ASaveWaitsOutAReaderThatHoldsTheFile) {
+    const std::string settings = File("设置.ini");
+    ASSERT_TRUE(ReplaceFileContents(settings, "old").Ok());
+    int reader = OpenForReading(settings);
+    ASSERT_GE(reader, 0);
+    UniqueFd readerCloser(reader);
+    // The reader lets go a moment later, as a reader of a few hundred bytes does.
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        readerCloser.Reset();
+    });
+    EXPECT_TRUE(ReplaceFileContents(settings, "new").Ok());
+    letGo.join();
+    EXPECT_EQ(Contents(settings), "new");
+    EXPECT_EQ(FilesIn(m_path), 1);
 }
 
 TEST_F(ChineseFolder, DescriptorCallsTakeUtf8Paths) {

@@ -10,6 +10,7 @@
 namespace {
 
 HANDLE g_child = nullptr;
+UINT g_outputCodePage = 0;  // the console's own, given back when the command ends
 
 // Ctrl+C and Ctrl+Break reach the console's programs, and the exe is not one: it ends with the
 // stub, as a console command would (status 130, as a shell reports an interrupted command).
@@ -21,6 +22,12 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
         return TRUE;
     }
     return FALSE;
+}
+
+void RestoreCodePage() {
+    if (g_outputCodePage != 0) {
+        SetConsoleOutputCP(g_outputCodePage);
+    }
 }
 
 std::wstring ProgramBeside() {
@@ -68,8 +75,15 @@ int wmain() {
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION info{};
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    // The exe writes UTF-8, and it is a window program, attached to no console, so it cannot
+    // set the console's code page itself: the console shows UTF-8 while the command runs.
+    const UINT consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        g_outputCodePage = consoleCodePage;
+    }
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &info)) {
+        RestoreCodePage();
         WriteError(
             L"tavrin-launcher: 无法启动 tavrin-launcher.exe，它应与本程序位于同一文件夹。\r\n");
         return 127;
@@ -79,5 +93,6 @@ int wmain() {
     WaitForSingleObject(info.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(info.hProcess, &status);
+    RestoreCodePage();
     return static_cast<int>(status);
 }

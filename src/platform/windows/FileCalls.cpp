@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/WriteAll.h"
 
@@ -72,8 +73,30 @@ bool StatStream(std::FILE* file, FileStatus& status) {
     return StatDescriptor(::_fileno(file), status);
 }
 
+namespace {
+
+// A file opened for reading lets others read, write, rename and delete it meanwhile, as on
+// Linux: a save that puts a new settings file in place of the old one never fails because a
+// reader still holds the old one (the reader goes on reading the old contents).
+int OpenSharedForReading(const std::string& path) {
+    HANDLE file = CreateFileW(windows::Utf8ToWide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        SetErrnoFromLastError();
+        return -1;
+    }
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+    }
+    return fd;
+}
+
+}  // namespace
+
 int OpenForReading(const std::string& path, bool /*followLinks*/) {
-    return ::_wopen(windows::Utf8ToWide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return OpenSharedForReading(path);
 }
 
 int CreateNewFile(const std::string& path, unsigned mode) {
@@ -83,6 +106,18 @@ int CreateNewFile(const std::string& path, unsigned mode) {
 }
 
 std::FILE* OpenFileStream(const std::string& path, const char* mode) {
+    const std::string_view modeText(mode);
+    if (modeText.starts_with('r') && modeText.find('+') == std::string_view::npos) {
+        int fd = OpenSharedForReading(path);
+        if (fd < 0) {
+            return nullptr;
+        }
+        std::FILE* stream = ::_fdopen(fd, mode);
+        if (stream == nullptr) {
+            ::_close(fd);
+        }
+        return stream;
+    }
     return ::_wfopen(windows::Utf8ToWide(path).c_str(), windows::Utf8ToWide(mode).c_str());
 }
 

@@ -37,6 +37,29 @@ class TemporaryFile {
     bool m_kept = false;
 };
 
+// Moves the finished temporary file over the target. A reader that holds the target (the
+// launcher's readers share it for deletion, but Windows still refuses to replace a name that is
+// open, and another program may hold it without sharing) makes the move fail for as long as it
+// reads: try again for up to two seconds before giving up, so a save never fails because of a
+// read that lasts a moment.
+bool MoveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    for (;;) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const bool busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                          error == ERROR_LOCK_VIOLATION;
+        if (!busy || GetTickCount64() >= deadline) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(5);
+    }
+}
+
 Error FileError(const std::string& what, const std::string& path) {
     return MakeError(what, path + ": " + windows::SystemErrorText(GetLastError()));
 }
@@ -55,6 +78,12 @@ Result<void> ReplaceFileContents(const std::string& path, std::string_view conte
     if (oldAttributes != INVALID_FILE_ATTRIBUTES &&
         (oldAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return MakeError("not a regular file", path);
+    }
+    // A read-only file stays as it is and the player's file is untouched. (Windows refuses to
+    // replace it anyway; Wine would not, so the check is made here for both.)
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES &&
+        (oldAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return MakeError("could not replace the file: it is read-only", path);
     }
 
     // Several threads (and processes) may write beside each other: the name carries the
@@ -95,9 +124,7 @@ Result<void> ReplaceFileContents(const std::string& path, std::string_view conte
     if (!temporary.Close()) {
         return FileError("could not close the temporary file", temporaryText);
     }
-    // A read-only file stays as it is: the move fails and the player's file is untouched.
-    if (!MoveFileExW(temporary.Path().c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(temporary.Path(), target)) {
         return FileError("could not replace the file", path);
     }
     temporary.Keep();
