@@ -39,6 +39,8 @@ add_library(tavrin_common
     ${_win}/WideText.cpp
     ${_src}/common/JsonDocument.cpp
     ${_src}/common/Md5.cpp
+    ${_src}/common/Sha1.cpp
+    ${_src}/common/ContainedName.cpp
     ${_src}/common/RegexObject.cpp
     ${_src}/common/Cookies.cpp
     ${_src}/common/UrlParts.cpp
