@@ -9,7 +9,9 @@ add_library(tavrin_platform_secret ${_win}/SecretStore.cpp)
 target_link_libraries(tavrin_platform_secret PUBLIC tavrin_platform)
 
 # Both HTTP clients over the WinHTTP transport.
-add_library(tavrin_platform_http ${_win}/HttpTransfer.cpp)
+add_library(tavrin_platform_http ${_win}/HttpTransfer.cpp ${_src}/platform/FileTransfers.cpp
+    ${_win}/FileTransfers.cpp)
 target_link_libraries(tavrin_platform_http PUBLIC tavrin_platform)
-add_library(tavrin_http ${_src}/net/HttpClient.cpp ${_src}/net/SimpleHttpClient.cpp)
+add_library(tavrin_http ${_src}/net/HttpClient.cpp ${_src}/net/SimpleHttpClient.cpp
+    ${_src}/net/Downloads.cpp)
 target_link_libraries(tavrin_http PUBLIC tavrin_common tavrin_platform tavrin_platform_http)
