@@ -101,6 +101,7 @@ add_library(tavrin_launch
     ${_src}/launch/ModernArguments.cpp
     ${_src}/launch/Log4jMend.cpp
     ${_src}/launch/PrepareLaunch.cpp
+    ${_src}/launch/VersionFiles.cpp
     ${_src}/launch/GameEnd.cpp
     ${_src}/launch/GameOutputRing.cpp
     ${_src}/launch/GameProcess.cpp
@@ -145,6 +146,7 @@ add_executable(tavrin-launcher
     ${_win}/ProgramEntry.cpp
     ${_app}/FrontEndContext.cpp
     ${_app}/LaunchCommand.cpp
+    ${_app}/FileCompletion.cpp
     ${_app}/ListCommands.cpp
     ${_app}/PrintCommand.cpp
     ${_app}/ModuleLogin.cpp
@@ -155,7 +157,8 @@ add_executable(tavrin-launcher
 )
 target_include_directories(tavrin-launcher PRIVATE ${_app} ${_src})
 target_link_libraries(tavrin-launcher PRIVATE tavrin_common tavrin_platform tavrin_settings
-                                              tavrin_launch tavrin_discovery)
+                                              tavrin_launch tavrin_discovery
+                                              tavrin_launch_files)
 target_link_options(tavrin-launcher PRIVATE -mwindows -municode)
 
 # tavrin-launcher.com: the console stub beside it (cmd.exe prefers .com when the extension is
