@@ -11,6 +11,9 @@ struct LaunchSessionValues {
     std::string uuid{};
     std::string accessToken{};     // secret: never logged or shown
     std::string userProperties{};  // JSON object text, e.g. {"lang":["zh"]}
+    std::string userType{};        // ${user_type}: "msa" for a Microsoft account; empty: "mojang"
+    std::string xuid{};            // ${auth_xuid} of a Microsoft account
+    bool offline = false;          // offline play: no service knows this player or their skin
 };
 
 // The one session record of the process: filled by the login, read by the launch and the skin
@@ -22,8 +25,14 @@ class LaunchSession {
   public:
     LaunchSessionValues Snapshot() const;
 
-    // Name, id and access token of one login, replaced together.
+    // Name, id and access token of one login, replaced together; the player is no Microsoft
+    // account and not offline.
     void SetProfile(std::string playerName, std::string uuid, std::string accessToken);
+    // A Microsoft account's player, with the token's `xuid` claim; no user properties.
+    void SetMicrosoftProfile(std::string playerName, std::string uuid, std::string accessToken,
+                             std::string xuid);
+    // Offline play as `playerName`; no user properties.
+    void SetOfflineProfile(std::string playerName, std::string uuid, std::string accessToken);
     void SetUserProperties(std::string userProperties);
     void SetPlayerName(std::string playerName);
     // Empties name, id, access token and user properties together.

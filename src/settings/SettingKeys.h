@@ -23,6 +23,8 @@ inline constexpr const char* kPassword = "Password";            // remembered pa
 inline constexpr const char* kPlayerName = "PlayerName";  // player of the last launch (skin cache)
 inline constexpr const char* kPlayerUuid = "PlayerUuid";  // that player's id (default head)
 inline constexpr const char* kLastVersion = "LastVersion";  // version launched last
+inline constexpr const char* kAccountKind = "AccountKind";  // kind of account the window plays
+inline constexpr const char* kOfflinePlayerName = "OfflinePlayerName";  // offline play's name
 
 // Service hosts, read by the login and skin code; not part of the record and never written
 // by SaveSettings.
@@ -74,6 +76,10 @@ inline constexpr SettingKey kSettingKeys[] = {
      "that player's UUID, which chooses the default head (Steve or Alex) while no skin is cached"},
     {kLastVersion,
      "the version launched last, selected at the next start when it is still installed"},
+    {kAccountKind,
+     "the account kind chosen in the main window: microsoft, password (a third-party or "
+     "AuthServer login by password) or offline; empty: password"},
+    {kOfflinePlayerName, "the player name offline play was last started with"},
     {kAuthServer, "host of the account authentication service"},
     {kSessionServer, "host of the session (profile) service"},
     {kAccountService,

@@ -203,6 +203,8 @@ ShellServices AppGlobals::Services() {
             MakeLaunchRequest(inputs.settings, inputs.versionId, session.playerName,
                               session.accessToken, session.uuid, session.userProperties);
         request.extraSecrets = inputs.secrets;
+        request.userType = session.userType;
+        request.xuid = session.xuid;
         LaunchRoadOptions options;
         options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
         options.progress = progress;
@@ -234,6 +236,10 @@ ShellServices AppGlobals::Services() {
     };
     s.refreshSkin = [this] {
         const LaunchSessionValues session = m_session.Snapshot();
+        if (session.offline) {
+            // No service knows an offline player: the game shows the default skin.
+            return DefaultHeadPicture(DefaultSkinForUuid(session.uuid));
+        }
         SkinRefreshContext context;
         context.playerName = session.playerName;
         context.uuid = session.uuid;

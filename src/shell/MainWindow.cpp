@@ -17,6 +17,7 @@
 
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "shell/AccountBox.h"
 #include "shell/Background.h"
 #include "shell/ChangeLog.h"
 #include "shell/CharacterChoiceDialog.h"
@@ -69,7 +70,7 @@ void MainWindow::BuildControls() {
     m_avatar->setAlignment(Qt::AlignCenter);
     m_eMailLabel = Place(new QLabel(QStringLiteral("邮箱"), this), "标签1", 128, 56, 45, 32);
     // The account service's name in small text right of the e-mail box (empty without one).
-    m_serviceName = Place(new QLabel(this), "标签_皮肤站", 512, 56, 120, 32);
+    m_serviceName = Place(new QLabel(this), "标签_皮肤站", 512, 96, 120, 32);
     m_serviceName->setWordWrap(true);
     // The launcher's font is sized in pixels; a point size would not apply to it.
     QFont small = m_serviceName->font();
@@ -80,7 +81,8 @@ void MainWindow::BuildControls() {
     }
     m_serviceName->setFont(small);
     m_eMail = Place(new QLineEdit(this), "编辑框_邮箱", 184, 56, 320, 32);
-    Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
+    QLabel* passwordLabel =
+        Place(new QLabel(QStringLiteral("密码"), this), "标签2", 128, 96, 45, 32);
     m_password = Place(new QLineEdit(this), "编辑框_密码", 184, 96, 320, 32);
     m_password->setEchoMode(QLineEdit::Password);
     Place(new QLabel(QStringLiteral("版本"), this), "标签3", 128, 136, 45, 32);
@@ -110,6 +112,10 @@ void MainWindow::BuildControls() {
         button->setCursor(Qt::PointingHandCursor);
     }
 
+    m_accountBox = new AccountBox(
+        this, m_context,
+        AccountRows{m_avatar, m_eMailLabel, m_eMail, passwordLabel, m_password, m_serviceName});
+
     connect(m_launchButton, &QPushButton::clicked, this, &MainWindow::OnLaunchClicked);
     connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::OnSettingsClicked);
     connect(m_logButton, &QPushButton::clicked, this, &MainWindow::OnLogClicked);
@@ -123,6 +129,7 @@ void MainWindow::OnMainWindowCreated() {
         services.loadSettings();
     }
     m_eMail->setText(Q(services.readSetting(kUser)));
+    m_accountBox->Start();
     // Everything else of the start (the versions, the head, the background, the change log,
     // the remembered password, the account service) waits until the window is on screen:
     // the first paint needs none of it, and on a small machine its workers would otherwise
@@ -178,7 +185,9 @@ void MainWindow::StartStartupWork() {
         if (m_versions->count() == 0) {
             m_versions->setEditText(QString::fromUtf8(kNoVersions));
         }
-        ShowAvatar(r.avatar);
+        if (m_accountBox->Kind() == AccountKind::Password) {
+            ShowAvatar(r.avatar);  // the other kinds' heads are the account area's
+        }
         emit VersionsShown();
         StartupJobDone();
     });
@@ -271,6 +280,16 @@ void MainWindow::OnLaunchClicked() {
     inputs.settings = settings;
     inputs.secrets = {password};
 
+    if (m_accountBox->Kind() != AccountKind::Password) {
+        m_accountBox->LoginForLaunch([this, inputs](const LoginOutcome& login) {
+            if (!login.succeeded && login.status.empty()) {
+                m_launchRunning = false;  // the player cancelled: nothing starts
+                return;
+            }
+            LaunchStepLogin(inputs, login);
+        });
+        return;
+    }
     RunInBackground(
         this, m_context.workers,
         [authenticate = services.authenticate, eMail, password]() {
@@ -282,8 +301,10 @@ void MainWindow::OnLaunchClicked() {
 QString MainWindow::MissingLaunchInput() const {
     // The label says "账号" for services that log in by name, "邮箱" otherwise.
     const QString account = m_eMailLabel->text();
-    const bool noAccount = m_eMail->text().isEmpty();
-    const bool noPassword = m_password->text().isEmpty();
+    // Only the password kind logs in with what these boxes hold.
+    const bool passwordKind = m_accountBox->Kind() == AccountKind::Password;
+    const bool noAccount = passwordKind && m_eMail->text().isEmpty();
+    const bool noPassword = passwordKind && m_password->text().isEmpty();
     if (noAccount && noPassword) {
         return QStringLiteral("请填写%1和密码。").arg(account);
     }

@@ -19,6 +19,7 @@ class QPushButton;
 namespace tavrin {
 
 struct ShellContext;
+class AccountBox;
 class CrashDialog;
 class GameOutputWindow;
 class SettingsWindow;
@@ -64,6 +65,8 @@ class MainWindow : public LauncherFrame {
     SettingsWindow* OpenSettingsWindow() const;
     // The open game output window, or null.
     GameOutputWindow* OpenOutputWindow() const;
+    // The account area: the kind choice and each kind's rows.
+    AccountBox* Accounts() const { return m_accountBox; }
     // The crash dialog shown last, while it is open; else null.
     CrashDialog* OpenCrashDialog() const;
 
@@ -137,6 +140,7 @@ class MainWindow : public LauncherFrame {
     QPushButton* m_minimise = nullptr;
     QPushButton* m_close = nullptr;
     QLabel* m_credit = nullptr;
+    AccountBox* m_accountBox = nullptr;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<GameOutputWindow> m_outputWindow;
     QPointer<CrashDialog> m_crashDialog;

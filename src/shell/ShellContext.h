@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/DesktopOpen.h"
+#include "shell/AccountBinding.h"
 #include "shell/ShellServices.h"
 
 class QThreadPool;
@@ -49,6 +50,7 @@ struct ShellContext {
     // the pool waits for it before the services' objects go away.
     QThreadPool* workers = nullptr;
     ShellServices services;
+    AccountBoxServices accounts;  // the account area's kinds (BindAccountBoxServices)
 };
 
 }  // namespace tavrin

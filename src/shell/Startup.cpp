@@ -71,6 +71,7 @@ int RunLauncher(int argc, char** argv) {
     context.masks = &globals->Masks();
     context.workers = &workers;
     context.services = globals->Services();
+    context.accounts = BindAccountBoxServices(*globals);
 
     int code = 0;
     {

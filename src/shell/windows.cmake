@@ -4,6 +4,8 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Concurrent)
 
 add_library(tavrin_shell
+    ${CMAKE_CURRENT_LIST_DIR}/AccountBinding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AccountBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppGlobals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BackgroundCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChangeLog.cpp
@@ -13,6 +15,8 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/LauncherFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MicrosoftLoginDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QrPicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemFileChooser.cpp
@@ -20,11 +24,14 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/WindowMask.cpp
 )
 set_target_properties(tavrin_shell PROPERTIES AUTOMOC ON)
+# The QR code of the Microsoft login's dialog, drawn as a picture.
+pkg_check_modules(TAVRIN_SHELL_QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 target_include_directories(tavrin_shell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_shell PUBLIC
     Qt6::Widgets Qt6::Gui Qt6::Concurrent
     tavrin_common tavrin_platform tavrin_platform_desktop tavrin_settings tavrin_launch
-    tavrin_launch_retitle tavrin_discovery tavrin_account tavrin_skin tavrin_effects)
+    tavrin_launch_retitle tavrin_discovery tavrin_account tavrin_skin tavrin_effects
+    tavrin_frontend PkgConfig::TAVRIN_SHELL_QRENCODE)
 
 # The built-in pictures, drawn by tools/make_pictures.cpp.
 qt_add_resources(tavrin_shell tavrin_pictures

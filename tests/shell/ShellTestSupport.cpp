@@ -82,6 +82,7 @@ Installation::Installation(const std::vector<std::string>& runtimes,
     m_context.masks = &m_globals->Masks();
     m_context.workers = &m_workers;
     m_context.services = m_globals->Services();
+    m_context.accounts = BindAccountBoxServices(*m_globals);
 }
 
 Installation::~Installation() {

@@ -23,7 +23,7 @@
 namespace tavrin::test {
 namespace {
 
-enum class Kind { Label, Edit, Password, EditableList, Button, PictureButton, Picture };
+enum class Kind { Label, Edit, Password, EditableList, List, Button, PictureButton, Picture };
 
 struct ControlRow {
     const char* window;  // "main" or "settings"
@@ -46,7 +46,15 @@ const ControlRow kControls[] = {
     {"main", "编辑框_密码", Kind::Password, {184, 96, 320, 32}, ""},
     {"main", "标签3", Kind::Label, {128, 136, 45, 32}, "版本"},
     {"main", "组合框_版本", Kind::EditableList, {184, 136, 320, 32}, nullptr},
-    {"main", "标签_皮肤站", Kind::Label, {512, 56, 120, 32}, ""},
+    {"main", "标签_皮肤站", Kind::Label, {512, 96, 120, 32}, ""},
+    // The account kind right of the first account row; each kind's rows take the place of
+    // the e-mail and password rows.
+    {"main", "组合框_账号类型", Kind::List, {512, 56, 112, 32}, "外置登录"},
+    {"main", "标签_玩家名", Kind::Label, {128, 56, 45, 32}, "玩家名"},
+    {"main", "编辑框_玩家名", Kind::Edit, {184, 56, 320, 32}, ""},
+    {"main", "标签_微软账号", Kind::Label, {128, 56, 45, 32}, "玩家"},
+    {"main", "标签_微软玩家", Kind::Label, {184, 56, 320, 32}, nullptr},
+    {"main", "按钮_微软登录", Kind::Button, {184, 96, 88, 32}, "登录"},
     {"main", "按钮_设置", Kind::Button, {528, 312, 88, 28}, "设置"},
     {"main", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "启动游戏"},
     {"main", "按钮_日志", Kind::Button, {464, 312, 56, 28}, "日志"},
@@ -127,10 +135,12 @@ TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
             text = edit->text();
             break;
         }
-        case Kind::EditableList: {
+        case Kind::EditableList:
+        case Kind::List: {
             auto* list = qobject_cast<QComboBox*>(control);
             ASSERT_NE(list, nullptr) << row.name;
-            EXPECT_TRUE(list->isEditable());
+            EXPECT_EQ(list->isEditable(), row.kind == Kind::EditableList) << row.name;
+            text = list->currentText();
             break;
         }
         case Kind::Button:
@@ -149,38 +159,49 @@ TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, WindowControls, testing::ValuesIn(kControls), RowName);
 
-// No control of a window covers another: every one stays whole and clickable. The windows'
-// own controls are compared, not the table, and each of them has its row there.
+// No control of a window covers another: every one stays whole and clickable, whichever
+// account kind the main window shows. The windows' own controls are compared, not the table,
+// and each of them has its row there.
 TEST(WindowControlPlaces, NoTwoControlsOfAWindowOverlap) {
     Installation install;
     MainWindow main(install.Context());
     SettingsWindow settings(install.Context());
     install.SettleWorkers();
-    for (const auto& [windowName, window] :
-         {std::pair<std::string, QWidget*>{"main", &main}, {"settings", &settings}}) {
+    const auto check = [](const std::string& windowName, QWidget* window,
+                          const std::string& shown) {
         std::vector<QWidget*> controls;
         for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isWindow() && !child->isHidden()) {
                 controls.push_back(child);
             }
         }
-        EXPECT_GE(controls.size(), 10u) << windowName;
+        EXPECT_GE(controls.size(), 10u) << shown;
         for (QWidget* control : controls) {
             const std::string name = control->objectName().toStdString();
             EXPECT_TRUE(std::any_of(std::begin(kControls), std::end(kControls),
                                     [&](const ControlRow& row) {
                                         return windowName == row.window && name == row.name;
                                     }))
-                << windowName << ": \"" << name << "\" has no row in the table";
+                << shown << ": \"" << name << "\" has no row in the table";
         }
         for (std::size_t i = 0; i < controls.size(); ++i) {
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                    << windowName << ": " << controls[i]->objectName().toStdString() << " and "
+                    << shown << ": " << controls[i]->objectName().toStdString() << " and "
                     << controls[j]->objectName().toStdString();
             }
         }
+    };
+    auto* kinds = main.findChild<QComboBox*>(QStringLiteral("组合框_账号类型"));
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->count(), 3);
+    for (int index = 0; index < kinds->count(); ++index) {
+        kinds->setCurrentIndex(index);
+        emit kinds->activated(index);
+        check("main", &main, "main as " + kinds->currentText().toStdString());
     }
+    check("settings", &settings, "settings");
+    EXPECT_EQ(main.size(), QSize(641, 402));
 }
 
 struct FrameRow {

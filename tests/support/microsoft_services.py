@@ -37,6 +37,7 @@ from local_server import send_reply, serve
 #   short               the Minecraft token lives one minute only (near its expiry)
 #   revoked             the device login works, its Minecraft token lives one minute; every
 #                       refresh is refused (invalid_grant)
+#   waiting             the player never finishes: every poll is pending
 UHS = '1234567890123456'
 XUID = '2535400000000042'
 PLAYER = {'id': '4d1a9b7e2f3c4a5b8c6d7e8f9a0b1c2d', 'name': 'MsPlayer',
@@ -192,7 +193,7 @@ class Handler(BaseHTTPRequestHandler):
                                        'error_description': 'AADSTS70020: the code expired'})
             elif scenario == 'slow' and count == 1:
                 send_reply(self, 400, {'error': 'slow_down'})
-            elif scenario != 'slow' and count == 1:
+            elif scenario == 'waiting' or (scenario != 'slow' and count == 1):
                 send_reply(self, 400, {'error': 'authorization_pending',
                                        'error_description': 'AADSTS70016: pending'})
             else:
