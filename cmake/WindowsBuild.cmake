@@ -39,6 +39,8 @@ add_library(tavrin_common
     ${_win}/WideText.cpp
     ${_src}/common/JsonDocument.cpp
     ${_src}/common/Md5.cpp
+    ${_src}/common/Sha1.cpp
+    ${_src}/common/ContainedName.cpp
     ${_src}/common/RegexObject.cpp
     ${_src}/common/Cookies.cpp
     ${_src}/common/UrlParts.cpp
@@ -99,6 +101,7 @@ add_library(tavrin_launch
     ${_src}/launch/ModernArguments.cpp
     ${_src}/launch/Log4jMend.cpp
     ${_src}/launch/PrepareLaunch.cpp
+    ${_src}/launch/VersionFiles.cpp
     ${_src}/launch/GameEnd.cpp
     ${_src}/launch/GameOutputRing.cpp
     ${_src}/launch/GameProcess.cpp
@@ -155,6 +158,7 @@ add_executable(tavrin-launcher
     ${_win}/ProgramEntry.cpp
     ${_app}/FrontEndContext.cpp
     ${_app}/LaunchCommand.cpp
+    ${_app}/FileCompletion.cpp
     ${_app}/ListCommands.cpp
     ${_app}/PrintCommand.cpp
     ${_app}/ModuleLogin.cpp
@@ -168,7 +172,8 @@ add_executable(tavrin-launcher
 target_compile_definitions(tavrin-launcher PRIVATE TAVRIN_WITH_GUI)
 target_include_directories(tavrin-launcher PRIVATE ${_app} ${_src})
 target_link_libraries(tavrin-launcher PRIVATE tavrin_common tavrin_platform tavrin_settings
-                                              tavrin_launch tavrin_discovery)
+                                              tavrin_launch tavrin_discovery
+                                              tavrin_launch_files)
 target_link_options(tavrin-launcher PRIVATE -mwindows -municode)
 
 # tavrin-launcher.com: the console stub beside it (cmd.exe prefers .com when the extension is

@@ -9,7 +9,13 @@ add_library(tavrin_platform_secret ${_win}/SecretStore.cpp)
 target_link_libraries(tavrin_platform_secret PUBLIC tavrin_platform)
 
 # Both HTTP clients over the WinHTTP transport.
-add_library(tavrin_platform_http ${_win}/HttpTransfer.cpp)
+add_library(tavrin_platform_http ${_win}/HttpTransfer.cpp ${_src}/platform/FileTransfers.cpp
+    ${_win}/FileTransfers.cpp)
 target_link_libraries(tavrin_platform_http PUBLIC tavrin_platform)
-add_library(tavrin_http ${_src}/net/HttpClient.cpp ${_src}/net/SimpleHttpClient.cpp)
+add_library(tavrin_http ${_src}/net/HttpClient.cpp ${_src}/net/SimpleHttpClient.cpp
+    ${_src}/net/Downloads.cpp ${_src}/net/DownloadSources.cpp)
 target_link_libraries(tavrin_http PUBLIC tavrin_common tavrin_platform tavrin_platform_http)
+
+# Completing a version's files through the download engine.
+add_library(tavrin_launch_files ${_src}/launch/CompleteVersion.cpp)
+target_link_libraries(tavrin_launch_files PUBLIC tavrin_launch tavrin_http)

@@ -31,6 +31,17 @@ Result<LaunchStarted> RunLaunchRoad(const GameContext& context, LaunchRequest re
     }
     const LaunchManifests& manifests = resolved.Value();
 
+    // Missing files are fetched before anything is chosen or built; a version whose files
+    // cannot all be had does not start.
+    if (options.completeFiles) {
+        if (!Report(options, {LaunchStep::CompletingFiles, {}, {}})) {
+            return Stopped();
+        }
+        if (Result<void> complete = options.completeFiles(manifests); !complete) {
+            return complete.GetError();
+        }
+    }
+
     // The agent runs inside the game: a jar that is not the agent stops the launch before
     // anything is chosen or written.
     if (!options.authlibAgent.jarPath.empty()) {

@@ -36,6 +36,7 @@ using ChooseJava = std::function<Result<JavaPick>(const JavaNeeds&)>;
 
 // The steps of the road that a front end shows.
 enum class LaunchStep {
+    CompletingFiles,   // the version's missing files are being fetched ("补全文件")
     JavaChosen,        // `java` is filled
     NativesExtracted,  // `natives` is filled
 };
@@ -51,9 +52,14 @@ struct LaunchStepReport {
 // status title up for a while before the road goes on.
 using LaunchProgress = std::function<bool(const LaunchStepReport&)>;
 
+// Makes the chain's files whole (fetching what is missing); an error says which files are
+// still missing. Given by the front ends, which own the network settings.
+using CompleteFiles = std::function<Result<void>(const LaunchManifests&)>;
+
 struct LaunchRoadOptions {
-    ChooseJava chooseJava;    // empty: the request's javaPath is used as it is
-    LaunchProgress progress;  // may be empty
+    ChooseJava chooseJava;        // empty: the request's javaPath is used as it is
+    CompleteFiles completeFiles;  // empty: the files are taken as they are
+    LaunchProgress progress;      // may be empty
     // The version whose natives are unpacked when it differs from the request's.
     std::string nativesVersionId;
     // The authentication agent of a third-party account service; no jar: none.
@@ -68,11 +74,11 @@ struct LaunchStarted {
 };
 
 // The one road from a request to a running game, for the window and the command line alike:
-// resolve the version chain, check the authentication agent and put it before the main
-// class (a jar that is not the agent stops the launch), choose the Java runtime, unpack the
-// natives, write what the game's logging needs, build the arguments, start the game with its output
-// read into the launch log and the request's callback. Each failure says why in a text the front
-// ends show as it is; nothing starts then. Runs on the launching thread.
+// resolve the version chain, complete its files, check the authentication agent and put it before
+// the main class (a jar that is not the agent stops the launch), choose the Java runtime, unpack
+// the natives, write what the game's logging needs, build the arguments, start the game with its
+// output read into the launch log and the request's callback. Each failure says why in a text the
+// front ends show as it is; nothing starts then. Runs on the launching thread.
 Result<LaunchStarted> RunLaunchRoad(const GameContext& context, LaunchRequest request,
                                     const LaunchRoadOptions& options, LaunchState& state,
                                     GameProcess& game, const GameFiles& files = {});

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/ContainedName.h"
 #include "common/Encoding.h"
 #include "common/Text.h"
 
@@ -109,6 +110,10 @@ std::string ChainText(const VersionChain& chain, const std::string& last) {
 JsonDocument ReadManifest(const GameContext& context, const std::string& versionId,
                           const GameFiles& files) {
     JsonDocument doc;
+    if (!CheckSingleName(versionId, "version id")) {
+        doc.Parse({});
+        return doc;
+    }
     std::optional<std::string> bytes = files.ReadBytes(context.ManifestPath(versionId));
     // Parse fails on empty text, which leaves the document holding nothing.
     doc.ParseString(ManifestText(bytes ? std::move(*bytes) : std::string()));
@@ -117,6 +122,11 @@ JsonDocument ReadManifest(const GameContext& context, const std::string& version
 
 Result<JsonDocument> ReadManifestChecked(const GameContext& context, const std::string& versionId,
                                          const GameFiles& files) {
+    // A name from outside (a parent, a list, the command line) must not lead the read out of
+    // versions/.
+    if (Result<void> contained = CheckSingleName(versionId, "version id"); !contained) {
+        return contained.GetError();
+    }
     const std::string path = context.ManifestPath(versionId);
     std::optional<std::string> bytes = files.ReadBytes(path);
     if (!bytes) {
@@ -167,6 +177,13 @@ Result<LaunchManifests> LaunchManifests::Walk(const std::string& versionId, cons
         Result<JsonDocument> doc = read(next);
         if (!doc) {
             if (strict && !manifests.m_chain.empty() &&
+                StartsWith(doc.GetError().message, "the version id")) {
+                return MakeError(
+                    "version \"" + manifests.m_chain.back() +
+                        "\" names a parent that cannot be used: " + doc.GetError().message,
+                    doc.GetError().context);
+            }
+            if (strict && !manifests.m_chain.empty() &&
                 StartsWith(doc.GetError().message, "unknown version")) {
                 return MakeError("version \"" + manifests.m_chain.back() + "\" inherits from \"" +
                                      next + "\", which is not installed",
@@ -194,9 +211,51 @@ Result<LaunchManifests> LaunchManifests::Resolve(const GameContext& context,
     if (versionId.empty()) {
         return MakeError("no version given");
     }
-    return Walk(
+    Result<LaunchManifests> walked = Walk(
         versionId, [&](const std::string& id) { return ReadManifestChecked(context, id, files); },
         true);
+    if (!walked) {
+        return walked;
+    }
+    if (Result<void> fields = walked.Value().CheckLaunchFields(); !fields) {
+        return fields.GetError();
+    }
+    return walked;
+}
+
+Result<void> LaunchManifests::CheckLaunchFields() const {
+    // The client jar's version id becomes a path below versions/ on the classpath.
+    for (std::size_t i = 0; i < m_documents.size(); ++i) {
+        if (!m_documents[i].Exists("jar")) {
+            continue;
+        }
+        if (m_documents[i].TypeOf("jar") != JsonValueType::Text) {
+            return MakeError("the \"jar\" of version \"" + m_chain[i] + "\" is not a text");
+        }
+        const std::string jar = m_documents[i].GetText("jar");
+        if (jar.empty()) {
+            continue;
+        }
+        if (Result<void> contained = CheckSingleName(jar, "client jar version"); !contained) {
+            return MakeError("version \"" + m_chain[i] + "\": " + contained.GetError().message);
+        }
+        break;
+    }
+    // Java is never started with an empty main class, or with the text of something else.
+    for (std::size_t i = 0; i < m_documents.size(); ++i) {
+        if (!m_documents[i].Exists("mainClass")) {
+            continue;
+        }
+        if (m_documents[i].TypeOf("mainClass") != JsonValueType::Text) {
+            return MakeError("the \"mainClass\" of version \"" + m_chain[i] +
+                             "\" is not a text, so the game cannot be started");
+        }
+        if (!m_documents[i].GetText("mainClass").empty()) {
+            return {};
+        }
+    }
+    return MakeError("no manifest of version \"" + m_chain.front() +
+                     "\" names a \"mainClass\", so the game cannot be started");
 }
 
 LaunchManifests LaunchManifests::Load(const GameContext& context, const std::string& versionId,

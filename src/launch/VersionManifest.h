@@ -41,10 +41,13 @@ class LaunchManifests {
   public:
     // The whole chain, or why it cannot be launched: a manifest missing or not JSON, a
     // parent that is not installed, or versions that inherit from each other in a loop.
+    // Also refused: a parent or client jar id that would lead out of versions/, and a chain
+    // without a non-empty text "mainClass" (nearest first; any other type is refused).
     static Result<LaunchManifests> Resolve(const GameContext& context, const std::string& versionId,
                                            const GameFiles& files = {});
-    // The chain as far as it can be read: a missing or broken manifest reads as holding
-    // nothing (and so ends the walk), and a version met a second time ends it too.
+    // The chain as far as it can be read (no check of "jar" or "mainClass"): a missing or broken
+    // manifest reads as holding nothing (and so ends the walk), and a version met a second time
+    // ends it too.
     static LaunchManifests Load(const GameContext& context, const std::string& versionId,
                                 const GameFiles& files = {});
 
@@ -66,6 +69,8 @@ class LaunchManifests {
     const JsonDocument& Selected() const { return m_documents.front(); }
 
   private:
+    Result<void> CheckLaunchFields() const;
+
     template <typename Read>
     static Result<LaunchManifests> Walk(const std::string& versionId, const Read& read,
                                         bool strict);

@@ -9,6 +9,7 @@ target_sources(tavrin_launch PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ModernArguments.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log4jMend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrepareLaunch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VersionFiles.cpp
 )
 # The launch request is filled from the settings record.
 target_link_libraries(tavrin_launch PUBLIC tavrin_settings)

@@ -6,4 +6,7 @@ namespace tavrin {
 // pictures drawn with text blocks are worth printing there.
 bool StandardOutputIsTerminal();
 
+// The same for standard error, where the command line draws its download progress bar.
+bool StandardErrorIsTerminal();
+
 }  // namespace tavrin

@@ -10,3 +10,11 @@ else()
 endif()
 target_include_directories(tavrin_platform_http PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_platform_http PUBLIC tavrin_platform)
+
+# Many transfers at once for the download engine (net/Downloads.h), over the same library.
+target_sources(tavrin_platform_http PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileTransfers.cpp)
+if(WIN32)
+    target_sources(tavrin_platform_http PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/FileTransfers.cpp)
+else()
+    target_sources(tavrin_platform_http PRIVATE ${CMAKE_CURRENT_LIST_DIR}/linux/FileTransfers.cpp)
+endif()

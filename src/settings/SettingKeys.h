@@ -44,6 +44,13 @@ inline constexpr const char* kXboxUserServer = "XboxUserServer";
 inline constexpr const char* kXboxXstsServer = "XboxXstsServer";
 inline constexpr const char* kMinecraftServicesServer = "MinecraftServicesServer";
 
+// Downloads: how many files at once, from where, and the official roots (tests and special
+// set-ups stand in for them; http and https only).
+inline constexpr const char* kDownloadThreads = "DownloadThreads";
+inline constexpr const char* kDownloadSource = "DownloadSource";
+inline constexpr const char* kLibrariesServer = "LibrariesServer";
+inline constexpr const char* kAssetsServer = "AssetsServer";
+
 struct SettingKey {
     const char* name;
     const char* holds;
@@ -90,6 +97,15 @@ inline constexpr SettingKey kSettingKeys[] = {
     {kXboxUserServer, "host of the Xbox Live user authentication"},
     {kXboxXstsServer, "host of the Xbox Live XSTS authorization"},
     {kMinecraftServicesServer, "host of the Minecraft services (login, profile, entitlements)"},
+    {kDownloadThreads, "files downloaded at once, 1 to 64; empty: 16"},
+    {kDownloadSource,
+     "where files are downloaded from: official (empty too), bmclapi, or the root URL of a "
+     "mirror laid out like BMCLAPI; a file the mirror lacks comes from the official source"},
+    {kLibrariesServer,
+     "root URL of libraries named only by name and without a url; empty: "
+     "https://libraries.minecraft.net/"},
+    {kAssetsServer,
+     "root URL of the asset objects; empty: https://resources.download.minecraft.net/"},
 };
 
 }  // namespace tavrin

@@ -163,7 +163,35 @@ INSTANTIATE_TEST_SUITE_P(
                         {"q", R"({"inheritsFrom":"p"})"}},
                        {"loop", "v -> p -> q -> p"}},
         ChainErrorCase{"SelfLoop", {{"v", R"({"inheritsFrom":"v"})"}}, {"loop", "v -> v"}},
-        ChainErrorCase{"NotAnObject", {{"v", "[1, 2]"}}, {"not a JSON object"}}),
+        ChainErrorCase{"NotAnObject", {{"v", "[1, 2]"}}, {"not a JSON object"}},
+        // Names that would lead the launch out of versions/ are refused before any read.
+        ChainErrorCase{"ParentLeavesVersions",
+                       {{"v", R"({"mainClass":"M","inheritsFrom":"../../etc"})"}},
+                       {"version \"v\" names a parent", "\"../../etc\"", "refused"}},
+        ChainErrorCase{"ParentAbsolute",
+                       {{"v", R"({"mainClass":"M","inheritsFrom":"/etc"})"}},
+                       {"version \"v\" names a parent", "\"/etc\""}},
+        ChainErrorCase{"JarLeavesVersions",
+                       {{"v", R"({"mainClass":"M","jar":"../../../../etc/passwd"})"}},
+                       {"version \"v\"", "client jar", "\"../../../../etc/passwd\""}},
+        ChainErrorCase{"JarDriveLetter",
+                       {{"v", R"({"mainClass":"M","jar":"C:\\evil"})"}},
+                       {"version \"v\"", "client jar", "refused"}},
+        ChainErrorCase{"JarNotText",
+                       {{"v", R"({"mainClass":"M","jar":["x"]})"}},
+                       {"\"jar\" of version \"v\" is not a text"}},
+        // Java never starts with an empty main class or the text of an object.
+        ChainErrorCase{"NoMainClass",
+                       {{"v", R"({"id":"v"})"}},
+                       {"version \"v\"", "\"mainClass\"", "cannot be started"}},
+        ChainErrorCase{"MainClassObject",
+                       {{"v", R"({"mainClass":{"name":"M"},"inheritsFrom":"p"})"},
+                        {"p", R"({"mainClass":"Vanilla"})"}},
+                       {"\"mainClass\" of version \"v\" is not a text"}},
+        ChainErrorCase{
+            "MainClassEmptyThroughout",
+            {{"v", R"({"mainClass":"","inheritsFrom":"p"})"}, {"p", R"({"mainClass":""})"}},
+            {"no manifest of version \"v\" names a \"mainClass\""}}),
     [](const ::testing::TestParamInfo<ChainErrorCase>& info) {
         return std::string(info.param.name);
     });

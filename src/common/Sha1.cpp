@@ -1,0 +1,118 @@
+#include "common/Sha1.h"
+
+#include <cstring>
+
+namespace tavrin {
+
+namespace {
+
+std::uint32_t RotateLeft(std::uint32_t value, int bits) {
+    return (value << bits) | (value >> (32 - bits));
+}
+
+}  // namespace
+
+Sha1::Sha1() : m_state{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
+
+void Sha1::Block(const std::uint8_t* block) {
+    std::uint32_t w[80];
+    for (int i = 0; i < 16; ++i) {
+        w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
+               (std::uint32_t{block[4 * i + 2]} << 8) | std::uint32_t{block[4 * i + 3]};
+    }
+    for (int i = 16; i < 80; ++i) {
+        w[i] = RotateLeft(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+    }
+    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3], e = m_state[4];
+    for (int i = 0; i < 80; ++i) {
+        std::uint32_t f;
+        std::uint32_t k;
+        if (i < 20) {
+            f = (b & c) | (~b & d);
+            k = 0x5A827999u;
+        } else if (i < 40) {
+            f = b ^ c ^ d;
+            k = 0x6ED9EBA1u;
+        } else if (i < 60) {
+            f = (b & c) | (b & d) | (c & d);
+            k = 0x8F1BBCDCu;
+        } else {
+            f = b ^ c ^ d;
+            k = 0xCA62C1D6u;
+        }
+        const std::uint32_t next = RotateLeft(a, 5) + f + e + k + w[i];
+        e = d;
+        d = c;
+        c = RotateLeft(b, 30);
+        b = a;
+        a = next;
+    }
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
+    m_state[4] += e;
+}
+
+void Sha1::Update(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t size = bytes.size();
+    m_length += size;
+    if (m_buffered > 0) {
+        const std::size_t take = std::min(size, m_buffer.size() - m_buffered);
+        std::memcpy(m_buffer.data() + m_buffered, data, take);
+        m_buffered += take;
+        data += take;
+        size -= take;
+        if (m_buffered < m_buffer.size()) {
+            return;
+        }
+        Block(m_buffer.data());
+        m_buffered = 0;
+    }
+    for (; size >= 64; data += 64, size -= 64) {
+        Block(data);
+    }
+    if (size > 0) {
+        std::memcpy(m_buffer.data(), data, size);
+        m_buffered = size;
+    }
+}
+
+std::array<std::uint8_t, 20> Sha1::Finish() {
+    const std::uint64_t bits = m_length * 8;
+    static const std::uint8_t kPad[64] = {0x80};
+    const std::size_t padding = m_buffered < 56 ? 56 - m_buffered : 120 - m_buffered;
+    Update(std::string_view(reinterpret_cast<const char*>(kPad), padding));
+    std::uint8_t length[8];
+    for (int i = 0; i < 8; ++i) {
+        length[i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+    }
+    Update(std::string_view(reinterpret_cast<const char*>(length), 8));
+    std::array<std::uint8_t, 20> digest{};
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            digest[4 * i + j] = static_cast<std::uint8_t>(m_state[i] >> (24 - 8 * j));
+        }
+    }
+    return digest;
+}
+
+std::string Sha1::FinishHex() {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(40);
+    for (std::uint8_t byte : Finish()) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0F];
+    }
+    return hex;
+}
+
+std::string Sha1Hex(std::string_view bytes) {
+    Sha1 sha;
+    sha.Update(bytes);
+    return sha.FinishHex();
+}
+
+}  // namespace tavrin
