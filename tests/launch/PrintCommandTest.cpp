@@ -149,7 +149,7 @@ TEST_F(PrintCommand, JsonGivesTextAndItsArgumentsWithTheGivenPlayer) {
 // No Memory setting (a settings file without it, or none at all): the machine's default heap.
 TEST_F(PrintCommand, AnEmptyMemorySettingGivesTheDefaultHeap) {
     const std::string heap = " -Xmx" + std::to_string(DefaultMaxMemoryMb()) + "m ";
-    for (const std::string settings : {std::string("[Jvm]\r\nJvm=-Xmn128m\r\n"), std::string()}) {
+    for (const std::string& settings : {std::string("[Jvm]\r\nJvm=-Xmn128m\r\n"), std::string()}) {
         WriteSettings(settings);
         const RunResult result = RunLauncher({"--print-command", "1.12.2", "--player", "Steve"});
         EXPECT_EQ(result.status, 0) << result.err;
