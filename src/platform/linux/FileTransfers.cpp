@@ -1,62 +1,12 @@
 #include "platform/FileTransfers.h"
 
 #include "common/Text.h"
-#include "platform/SystemLibrary.h"
-
-#include <curl/curl.h>
+#include "platform/linux/CurlLibrary.h"
 
 #include <map>
-#include <mutex>
 
 namespace tavrin::detail {
 namespace {
-
-// libcurl's multi interface, loaded with the first pool.
-struct CurlMulti {
-    decltype(&::curl_global_init) globalInit = nullptr;
-    decltype(&::curl_easy_init) easyInit = nullptr;
-    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
-    decltype(&::curl_easy_setopt) easySetopt = nullptr;
-    decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
-    decltype(&::curl_multi_init) multiInit = nullptr;
-    decltype(&::curl_multi_cleanup) multiCleanup = nullptr;
-    decltype(&::curl_multi_setopt) multiSetopt = nullptr;
-    decltype(&::curl_multi_add_handle) multiAdd = nullptr;
-    decltype(&::curl_multi_remove_handle) multiRemove = nullptr;
-    decltype(&::curl_multi_perform) multiPerform = nullptr;
-    decltype(&::curl_multi_poll) multiPoll = nullptr;
-    decltype(&::curl_multi_info_read) multiInfoRead = nullptr;
-};
-
-CurlMulti g_curl;
-
-bool LoadCurl() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        Result<SystemLibrary> library = SystemLibrary::Load("libcurl.so.4");
-        if (!library) {
-            return;
-        }
-        const SystemLibrary& lib = library.Value();
-        CurlMulti& c = g_curl;
-        const bool bound = lib.Bind("curl_global_init", c.globalInit).Ok() &&
-                           lib.Bind("curl_easy_init", c.easyInit).Ok() &&
-                           lib.Bind("curl_easy_cleanup", c.easyCleanup).Ok() &&
-                           lib.Bind("curl_easy_setopt", c.easySetopt).Ok() &&
-                           lib.Bind("curl_easy_getinfo", c.easyGetinfo).Ok() &&
-                           lib.Bind("curl_multi_init", c.multiInit).Ok() &&
-                           lib.Bind("curl_multi_cleanup", c.multiCleanup).Ok() &&
-                           lib.Bind("curl_multi_setopt", c.multiSetopt).Ok() &&
-                           lib.Bind("curl_multi_add_handle", c.multiAdd).Ok() &&
-                           lib.Bind("curl_multi_remove_handle", c.multiRemove).Ok() &&
-                           lib.Bind("curl_multi_perform", c.multiPerform).Ok() &&
-                           lib.Bind("curl_multi_poll", c.multiPoll).Ok() &&
-                           lib.Bind("curl_multi_info_read", c.multiInfoRead).Ok();
-        ready = bound && c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    });
-    return ready;
-}
 
 struct Transfer {
     std::uint64_t id = 0;
@@ -105,14 +55,14 @@ class CurlTransferPool final : public FileTransferPool {
     explicit CurlTransferPool(CURLM* multi) : m_multi(multi) {}
     ~CurlTransferPool() override {
         for (auto& [id, transfer] : m_transfers) {
-            g_curl.multiRemove(m_multi, transfer.easy);
-            g_curl.easyCleanup(transfer.easy);
+            Curl().multiRemove(m_multi, transfer.easy);
+            Curl().easyCleanup(transfer.easy);
         }
-        g_curl.multiCleanup(m_multi);
+        Curl().multiCleanup(m_multi);
     }
 
     bool Add(std::uint64_t id, const FileTransferPlan& plan) override {
-        CURL* easy = g_curl.easyInit();
+        CURL* easy = Curl().easyInit();
         if (easy == nullptr) {
             return false;
         }
@@ -120,7 +70,7 @@ class CurlTransferPool final : public FileTransferPool {
         transfer.id = id;
         transfer.easy = easy;
         const auto set = [easy](CURLoption option, auto value) {
-            return g_curl.easySetopt(easy, option, value) == CURLE_OK;
+            return Curl().easySetopt(easy, option, value) == CURLE_OK;
         };
         const bool ok =
             set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_URL, plan.url.c_str()) &&
@@ -139,9 +89,9 @@ class CurlTransferPool final : public FileTransferPool {
             set(CURLOPT_HEADERFUNCTION, &OnHeader) && set(CURLOPT_HEADERDATA, &transfer) &&
             set(CURLOPT_WRITEFUNCTION, &OnBody) && set(CURLOPT_WRITEDATA, &transfer) &&
             set(CURLOPT_PRIVATE, static_cast<void*>(&transfer)) &&
-            g_curl.multiAdd(m_multi, easy) == CURLM_OK;
+            Curl().multiAdd(m_multi, easy) == CURLM_OK;
         if (!ok) {
-            g_curl.easyCleanup(easy);
+            Curl().easyCleanup(easy);
             m_transfers.erase(id);
         }
         return ok;
@@ -152,8 +102,8 @@ class CurlTransferPool final : public FileTransferPool {
         if (found == m_transfers.end()) {
             return;
         }
-        g_curl.multiRemove(m_multi, found->second.easy);
-        g_curl.easyCleanup(found->second.easy);
+        Curl().multiRemove(m_multi, found->second.easy);
+        Curl().easyCleanup(found->second.easy);
         m_transfers.erase(found);
     }
 
@@ -163,19 +113,19 @@ class CurlTransferPool final : public FileTransferPool {
             transfer.sink = &sink;
         }
         int running = 0;
-        g_curl.multiPerform(m_multi, &running);
+        Curl().multiPerform(m_multi, &running);
         if (running > 0) {
-            g_curl.multiPoll(m_multi, nullptr, 0, waitMilliseconds, nullptr);
-            g_curl.multiPerform(m_multi, &running);
+            Curl().multiPoll(m_multi, nullptr, 0, waitMilliseconds, nullptr);
+            Curl().multiPerform(m_multi, &running);
         }
         std::vector<FileTransferResult> ended;
         int queued = 0;
-        while (CURLMsg* message = g_curl.multiInfoRead(m_multi, &queued)) {
+        while (CURLMsg* message = Curl().multiInfoRead(m_multi, &queued)) {
             if (message->msg != CURLMSG_DONE) {
                 continue;
             }
             void* user = nullptr;
-            g_curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &user);
+            Curl().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &user);
             auto* transfer = static_cast<Transfer*>(user);
             FileTransferResult result;
             result.id = transfer->id;
@@ -224,15 +174,15 @@ class CurlTransferPool final : public FileTransferPool {
 }  // namespace
 
 Result<std::unique_ptr<FileTransferPool>> OpenFileTransferPool(int maxTransfers) {
-    if (!LoadCurl()) {
+    if (!LoadCurlLibrary()) {
         return MakeError("the system's HTTP library (libcurl.so.4) cannot be loaded");
     }
-    CURLM* multi = g_curl.multiInit();
+    CURLM* multi = Curl().multiInit();
     if (multi == nullptr) {
         return MakeError("libcurl could not start a transfer set");
     }
-    g_curl.multiSetopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
-    g_curl.multiSetopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(maxTransfers));
+    Curl().multiSetopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+    Curl().multiSetopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(maxTransfers));
     return std::unique_ptr<FileTransferPool>(new CurlTransferPool(multi));
 }
 

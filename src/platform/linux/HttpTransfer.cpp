@@ -1,69 +1,13 @@
 #include "platform/HttpTransfer.h"
 
 #include "common/Text.h"
-#include "platform/SystemLibrary.h"
-
-#include <curl/curl.h>
+#include "platform/linux/CurlLibrary.h"
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 
 namespace tavrin::detail {
 namespace {
-
-// libcurl, loaded by the first exchange or URL check: the window and the command line start
-// without it and the TLS, Kerberos, LDAP and SSH libraries it brings in.
-struct CurlLibrary {
-    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
-    decltype(&::curl_easy_init) easyInit = nullptr;
-    decltype(&::curl_easy_perform) easyPerform = nullptr;
-    decltype(&::curl_easy_setopt) easySetopt = nullptr;
-    decltype(&::curl_free) free = nullptr;
-    decltype(&::curl_global_init) globalInit = nullptr;
-    decltype(&::curl_slist_append) slistAppend = nullptr;
-    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
-    decltype(&::curl_url) url = nullptr;
-    decltype(&::curl_url_cleanup) urlCleanup = nullptr;
-    decltype(&::curl_url_get) urlGet = nullptr;
-    decltype(&::curl_url_set) urlSet = nullptr;
-};
-
-CurlLibrary g_curl;
-
-// Loads libcurl and runs its global set-up once; false when either fails. After true,
-// Curl() holds every function.
-bool InitialiseLibrary() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        Result<SystemLibrary> library = SystemLibrary::Load("libcurl.so.4");
-        if (!library) {
-            return;
-        }
-        const SystemLibrary& lib = library.Value();
-        CurlLibrary& curl = g_curl;
-        const bool bound = lib.Bind("curl_easy_cleanup", curl.easyCleanup).Ok() &&
-                           lib.Bind("curl_easy_init", curl.easyInit).Ok() &&
-                           lib.Bind("curl_easy_perform", curl.easyPerform).Ok() &&
-                           lib.Bind("curl_easy_setopt", curl.easySetopt).Ok() &&
-                           lib.Bind("curl_free", curl.free).Ok() &&
-                           lib.Bind("curl_global_init", curl.globalInit).Ok() &&
-                           lib.Bind("curl_slist_append", curl.slistAppend).Ok() &&
-                           lib.Bind("curl_slist_free_all", curl.slistFreeAll).Ok() &&
-                           lib.Bind("curl_url", curl.url).Ok() &&
-                           lib.Bind("curl_url_cleanup", curl.urlCleanup).Ok() &&
-                           lib.Bind("curl_url_get", curl.urlGet).Ok() &&
-                           lib.Bind("curl_url_set", curl.urlSet).Ok();
-        ready = bound && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    });
-    return ready;
-}
-
-// Only after InitialiseLibrary() returned true.
-const CurlLibrary& Curl() {
-    return g_curl;
-}
 
 struct EasyDeleter {
     void operator()(CURL* handle) const { Curl().easyCleanup(handle); }
@@ -224,7 +168,7 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
 }  // namespace
 
 bool IsHttpUrl(std::string_view url) {
-    if (!InitialiseLibrary() || url.empty() || url.find('\0') != std::string_view::npos) {
+    if (!LoadCurlLibrary() || url.empty() || url.find('\0') != std::string_view::npos) {
         return false;
     }
     std::unique_ptr<CURLU, UrlDeleter> parsed(Curl().url());
@@ -255,7 +199,7 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         outcome.failure = failure;
         return outcome;
     };
-    if (!InitialiseLibrary()) {
+    if (!LoadCurlLibrary()) {
         return fail(TransferFailure::Platform);
     }
     if (!IsHttpUrl(plan.url)) {
