@@ -142,7 +142,19 @@ add_library(tavrin_frontend
     ${_src}/frontend/GameOutputFeed.cpp
     ${_src}/frontend/MainWindowLogic.cpp
     ${_src}/frontend/SettingsWindowLogic.cpp
+    # The account area: its kinds, offline play's name and the device-code dialog's model, with
+    # the few account and skin pieces they need that speak to no network.
+    ${_src}/frontend/AccountKind.cpp
+    ${_src}/frontend/AccountPanel.cpp
+    ${_src}/frontend/DeviceCodePrompt.cpp
+    ${_src}/account/LoginCancel.cpp
+    ${_src}/account/MicrosoftEndpoints.cpp
+    ${_src}/account/OfflinePlayer.cpp
+    ${_src}/skin/DefaultSkin.cpp
+    ${_src}/skin/SkinCache.cpp
+    ${_src}/skin/HeadPixels.cpp
 )
+# (MicrosoftEndpoints.cpp gets the build's Microsoft application id from account.cmake.)
 target_include_directories(tavrin_frontend PUBLIC ${_src})
 target_link_libraries(tavrin_frontend PUBLIC tavrin_common tavrin_platform tavrin_settings
                                       tavrin_launch)

@@ -17,6 +17,8 @@ add_library(tavrin-login MODULE
     # The Win32 windows' logins over the same account code.
     ${_app}/WindowAccountsEntry.cpp
     ${_src}/frontend/DirectAccountModule.cpp
+    ${_src}/skin/SkinDownload.cpp
+    ${_src}/skin/SkinCache.cpp
     # Exports the module's functions and nothing else.
     ${_app}/tavrin-login.def
 )

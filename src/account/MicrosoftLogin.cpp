@@ -99,24 +99,6 @@ Result<XboxToken> PostXbox(const MicrosoftServices& services, const std::string&
 
 }  // namespace
 
-void LoginCancel::Cancel() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_cancelled = true;
-    }
-    m_changed.notify_all();
-}
-
-bool LoginCancel::Cancelled() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_cancelled;
-}
-
-bool LoginCancel::WaitFor(std::chrono::milliseconds duration) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return !m_changed.wait_for(lock, duration, [this] { return m_cancelled; });
-}
-
 Result<DeviceCode> RequestDeviceCode(const MicrosoftServices& services) {
     if (services.clientId.empty()) {
         return MakeError(kNoMicrosoftClientIdText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LoginCancel.h"
 #include "account/MicrosoftEndpoints.h"
 #include "account/MicrosoftReplies.h"
 #include "common/Result.h"
@@ -21,20 +22,6 @@ struct MicrosoftServices {
     MicrosoftHosts hosts;
     std::string clientId;
     HttpTransportOptions transport{};
-};
-
-// Stops a device login's polling from another thread at once (the dialog's "取消").
-class LoginCancel {
-  public:
-    void Cancel();
-    bool Cancelled() const;
-    // Waits `duration` unless cancelled first; false when cancelled.
-    bool WaitFor(std::chrono::milliseconds duration);
-
-  private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_cancelled = false;
 };
 
 // What the login hands on once Microsoft has granted it.

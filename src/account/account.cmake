@@ -13,6 +13,7 @@ add_library(tavrin_account
     ${CMAKE_CURRENT_LIST_DIR}/OfflinePlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MicrosoftEndpoints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MicrosoftReplies.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoginCancel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MicrosoftLogin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MicrosoftAccount.cpp
 )

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "account/LaunchSession.h"
 #include "common/Result.h"
@@ -56,6 +57,11 @@ class AccountModule {
     virtual bool RememberPassword(const std::string& eMail, const std::string& password) = 0;
     // The session's player as the last login left it.
     virtual LaunchSessionValues Session() = 0;
+    // (worker) Fetches the session player's skin, keeps it in the skin cache and remembers the
+    // player in the settings (PlayerName, PlayerUuid). The head `drawHead` drew from the skin;
+    // nothing when no skin arrived (the player is remembered all the same).
+    virtual std::optional<std::string> RefreshSkin(
+        const std::function<std::string(std::string_view skinBytes, int size)>& drawHead) = 0;
 
     // The Microsoft account and offline play, as AccountPanelServices describes them.
     virtual std::optional<StoredMicrosoftPlayer> StoredMicrosoft() = 0;

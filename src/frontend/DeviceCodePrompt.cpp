@@ -16,7 +16,10 @@ std::string DeviceCodePrompt::QrText() const {
     return m_link + "?otc=" + m_code;
 }
 
-std::string DeviceCodePrompt::Instructions() const {
+std::string DeviceCodePrompt::Instructions(bool withQr) const {
+    if (!withQr) {
+        return "请在浏览器中打开下面的网址，输入这个代码并登录您的微软账号。";
+    }
     return "请在浏览器中打开下面的网址，输入这个代码并登录您的微软账号；也可以用手机扫描二维码。";
 }
 

@@ -27,8 +27,8 @@ class DeviceCodePrompt {
     // The text of the QR code: the page with the code filled in, so a phone that reads it
     // needs no typing.
     std::string QrText() const;
-    // The sentence above the code.
-    std::string Instructions() const;
+    // The sentence above the code; `withQr` false where the dialog shows no QR code.
+    std::string Instructions(bool withQr = true) const;
 
     // Whole seconds left of the code's life at `now`; 0 once it has expired.
     int SecondsLeft(std::int64_t now) const;

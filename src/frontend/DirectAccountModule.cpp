@@ -16,6 +16,7 @@
 #include "platform/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "skin/SkinDownload.h"
 
 namespace tavrin {
 namespace {
@@ -108,6 +109,23 @@ class DirectAccountModule final : public AccountModule {
     }
 
     LaunchSessionValues Session() override { return m_session.Snapshot(); }
+
+    std::optional<std::string> RefreshSkin(const HeadDrawing& drawHead) override {
+        const LaunchSessionValues session = m_session.Snapshot();
+        SkinRefreshContext context;
+        context.playerName = session.playerName;
+        context.uuid = session.uuid;
+        context.profileUrl = SessionProfileUrl(Settings(), session.uuid);
+        context.settingsFilePath = Settings().Path();
+        context.gameDirectory = m_setup.gameDirectory;
+        context.fetchOptions.transport = m_transport;
+        std::string head;
+        context.onAvatar = [&head](std::string drawn) { head = std::move(drawn); };
+        if (!tavrin::RefreshSkin(context, drawHead).skin.Ok()) {
+            return std::nullopt;
+        }
+        return head;
+    }
 
     std::optional<StoredMicrosoftPlayer> StoredMicrosoft() override {
         std::lock_guard lock(m_secretsMutex);

@@ -10,5 +10,6 @@ list(APPEND _frontend_libs tavrin_account)
 if(TAVRIN_BUILD_GUI)
     list(APPEND _frontend_libs tavrin_skin_default)
 else()
-    list(APPEND _frontend_sources ${CMAKE_SOURCE_DIR}/src/skin/DefaultSkin.cpp)
+    list(APPEND _frontend_sources ${CMAKE_SOURCE_DIR}/src/skin/DefaultSkin.cpp
+                                  ${CMAKE_SOURCE_DIR}/src/skin/SkinCache.cpp)
 endif()

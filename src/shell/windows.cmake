@@ -31,7 +31,7 @@ target_link_libraries(tavrin_shell PUBLIC
     Qt6::Widgets Qt6::Gui Qt6::Concurrent
     tavrin_common tavrin_platform tavrin_platform_desktop tavrin_settings tavrin_launch
     tavrin_launch_retitle tavrin_discovery tavrin_account tavrin_skin tavrin_effects
-    tavrin_frontend PkgConfig::TAVRIN_SHELL_QRENCODE)
+    tavrin_frontend tavrin_frontend_services PkgConfig::TAVRIN_SHELL_QRENCODE)
 
 # The built-in pictures, drawn by tools/make_pictures.cpp.
 qt_add_resources(tavrin_shell tavrin_pictures

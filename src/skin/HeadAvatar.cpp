@@ -6,16 +6,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
+
+#include "skin/HeadPixels.h"
+
 namespace tavrin {
 
 namespace {
-
-struct SkinRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
 
 // The reader over a copy-free view of the caller's bytes, which must outlive it.
 QImage Decode(std::string_view bytes, QByteArray* formatOut = nullptr) {
@@ -63,62 +60,6 @@ void ReplaceColorInPlace(QImage& image, uint32_t fromColor, uint32_t toColor) {
     }
 }
 
-// The skin pixel at (x, y), transparent outside the skin.
-uint32_t SkinPixel(const QImage& skin, int x, int y) {
-    if (x < 0 || y < 0 || x >= skin.width() || y >= skin.height()) {
-        return 0;
-    }
-    return reinterpret_cast<const uint32_t*>(skin.constScanLine(y))[x];
-}
-
-// Source over destination, both straight alpha.
-uint32_t BlendOver(uint32_t source, uint32_t destination) {
-    const uint32_t sourceAlpha = source >> 24;
-    if (sourceAlpha == 255) {
-        return source;
-    }
-    if (sourceAlpha == 0) {
-        return destination;
-    }
-    const uint32_t destinationAlpha = destination >> 24;
-    // Premultiplied values scaled by 255: colour * alpha.
-    const uint32_t keep = destinationAlpha * (255 - sourceAlpha);  // destination's share * 255
-    const uint32_t outAlpha255 = sourceAlpha * 255 + keep;         // out alpha * 255
-    uint32_t result = ((outAlpha255 + 127) / 255) << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t s = (source >> shift) & 0xFF;
-        const uint32_t d = (destination >> shift) & 0xFF;
-        const uint32_t numerator = s * sourceAlpha * 255 + d * keep;
-        result |= ((numerator + outAlpha255 / 2) / outAlpha255) << shift;
-    }
-    return result;
-}
-
-// Draws `rect` of the skin onto the square area (left, top, side) of the avatar by
-// nearest-neighbour blocks: destination offset d maps to source offset floor(d * w / side).
-void DrawLayer(QImage& avatar, const QImage& skin, SkinRect rect, int left, int top, int side) {
-    if (rect.width <= 0 || rect.height <= 0 || side <= 0) {
-        return;
-    }
-    for (int dy = 0; dy < side; ++dy) {
-        auto* line = reinterpret_cast<uint32_t*>(avatar.scanLine(top + dy));
-        const int sy = rect.y + static_cast<int>(static_cast<long long>(dy) * rect.height / side);
-        for (int dx = 0; dx < side; ++dx) {
-            const int sx =
-                rect.x + static_cast<int>(static_cast<long long>(dx) * rect.width / side);
-            line[left + dx] = BlendOver(SkinPixel(skin, sx, sy), line[left + dx]);
-        }
-    }
-}
-
-// A rectangle given in the 64-pixel-wide layout, scaled to a skin `width` pixels wide.
-SkinRect ScaledRect(int x, int y, int side, int width) {
-    const auto scale = [width](int v) {
-        return static_cast<int>(static_cast<long long>(v) * width / 64);
-    };
-    return SkinRect{scale(x), scale(y), scale(x + side) - scale(x), scale(y + side) - scale(y)};
-}
-
 }  // namespace
 
 std::string ReplaceExactColor(std::string_view imageBytes, uint32_t fromColor, uint32_t toColor) {
@@ -157,20 +98,25 @@ QImage DrawHeadAvatarImage(std::string_view skinBytes, int size) {
     if (size <= 0) {
         return {};
     }
+    ArgbPixels skin;
+    const QImage decoded = Decode(skinBytes);
+    if (!decoded.isNull()) {
+        skin.width = decoded.width();
+        skin.height = decoded.height();
+        skin.pixels.reserve(static_cast<std::size_t>(skin.width) * skin.height);
+        for (int y = 0; y < skin.height; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(decoded.constScanLine(y));
+            skin.pixels.insert(skin.pixels.end(), line, line + skin.width);
+        }
+    }
+    const ArgbPixels head = DrawHeadPixels(skin, size);
     QImage avatar(size, size, QImage::Format_ARGB32);
     if (avatar.isNull()) {
         return {};
     }
-    avatar.fill(0);
-
-    QImage skin = Decode(skinBytes);
-    if (!skin.isNull()) {
-        // Opaque black stays visible: without the key it could pass for background.
-        ReplaceColorInPlace(skin, 0xFF000000u, 0xFF010101u);
-        const int inset = static_cast<int>(size * 0.1);
-        const int side = static_cast<int>(size * 0.8);
-        DrawLayer(avatar, skin, ScaledRect(8, 8, 8, skin.width()), inset, inset, side);
-        DrawLayer(avatar, skin, ScaledRect(40, 8, 8, skin.width()), 0, 0, size);
+    for (int y = 0; y < size; ++y) {
+        std::copy_n(head.pixels.data() + static_cast<std::size_t>(y) * size, size,
+                    reinterpret_cast<uint32_t*>(avatar.scanLine(y)));
     }
     return avatar;
 }

@@ -40,4 +40,9 @@ std::string_view DefaultAvatarPicture() {
     return Resource(kDefaultAvatarResource);
 }
 
+std::string_view DefaultHeadPicture(DefaultSkin skin) {
+    return skin == DefaultSkin::Alex ? Resource(kDefaultAvatarAlexResource)
+                                     : DefaultAvatarPicture();
+}
+
 }  // namespace tavrin::winshell

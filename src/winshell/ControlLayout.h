@@ -8,7 +8,16 @@
 
 namespace tavrin::winshell {
 
-enum class ControlKind { Picture, Label, Edit, Password, EditableList, Button, PictureButton };
+enum class ControlKind {
+    Picture,
+    Label,
+    Edit,
+    Password,
+    EditableList,
+    List,
+    Button,
+    PictureButton
+};
 
 struct ControlSpec {
     int id;
@@ -42,6 +51,13 @@ enum MainControl : int {
     kMinimiseId,
     kMainCloseId,
     kMainCreditId,
+    // The account area's kind choice and each kind's own rows, shown for their kind only.
+    kAccountKindId,
+    kOfflineLabelId,
+    kOfflineNameId,
+    kMicrosoftLabelId,
+    kMicrosoftPlayerId,
+    kMicrosoftButtonId,
 };
 
 // Control ids of the settings window.
@@ -86,6 +102,14 @@ inline constexpr ControlSpec kMainControls[] = {
     {kMinimiseId, "最小化", ControlKind::PictureButton, 581, 0, 30, 30, ""},
     {kMainCloseId, "关闭", ControlKind::PictureButton, 611, 0, 30, 30, ""},
     {kMainCreditId, "标签4", ControlKind::Label, 5, 375, 144, 24, kCreditText},
+    // The kind choice right of the first account row; offline play's name and the Microsoft
+    // player in the place of the e-mail and password rows.
+    {kAccountKindId, "组合框_账号类型", ControlKind::List, 512, 56, 112, 32, nullptr},
+    {kOfflineLabelId, "标签_玩家名", ControlKind::Label, 128, 56, 45, 32, "玩家名"},
+    {kOfflineNameId, "编辑框_玩家名", ControlKind::Edit, 184, 56, 320, 32, ""},
+    {kMicrosoftLabelId, "标签_微软账号", ControlKind::Label, 128, 56, 45, 32, "玩家"},
+    {kMicrosoftPlayerId, "标签_微软玩家", ControlKind::Label, 184, 56, 320, 32, ""},
+    {kMicrosoftButtonId, "按钮_微软登录", ControlKind::Button, 184, 96, 88, 32, "登录"},
 };
 
 inline constexpr ControlSpec kSettingsControls[] = {

@@ -22,6 +22,7 @@ constexpr int kCancelId = IDCANCEL;
 struct DialogState {
     HWND owner = nullptr;
     HFONT font = nullptr;
+    HFONT largeFont = nullptr;  // the device code's
     std::map<int, std::function<void()>> actions;
     std::function<void(int)> answer;  // the character question's
     bool ownerDisabled = false;
@@ -89,6 +90,9 @@ LRESULT CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                 }
                 if (state->font != nullptr) {
                     DeleteObject(state->font);
+                }
+                if (state->largeFont != nullptr) {
+                    DeleteObject(state->largeFont);
                 }
                 SetWindowLongPtrW(window, GWLP_USERDATA, 0);
                 delete state;
@@ -243,6 +247,36 @@ HWND AskCharacter(HWND owner, const std::string& title, const std::string& quest
     }
     ShowWindow(dialog, SW_SHOW);
     SetFocus(list);
+    return dialog;
+}
+
+HWND OpenDeviceCodeWindow(HWND owner, const DeviceCodeTexts& texts, std::function<void()> copy,
+                          std::function<void()> openLink, std::function<void()> cancel) {
+    auto* state = new DialogState;
+    state->actions[kDeviceCodeCopyId] = std::move(copy);
+    state->actions[kDeviceCodeLinkId] = std::move(openLink);
+    state->actions[kCancelId] = std::move(cancel);
+    UINT dpi = 96;
+    HWND dialog = MakeDialog(owner, texts.title, 400, 236, false, state, dpi);
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    AddControl(dialog, L"STATIC", windows::Utf8ToWide(texts.instructions), SS_LEFT | SS_NOPREFIX,
+               kDeviceCodeInstructionsId, 16, 12, 368, 40, dpi);
+    HWND code = AddControl(dialog, L"STATIC", windows::Utf8ToWide(texts.code),
+                           SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, kDeviceCodeTextId, 16, 56, 256,
+                           48, dpi);
+    state->largeFont = MakeLauncherFont(30, dpi, true);
+    SendMessageW(code, WM_SETFONT, reinterpret_cast<WPARAM>(state->largeFont), FALSE);
+    AddControl(dialog, L"BUTTON", windows::Utf8ToWide(texts.copy), WS_TABSTOP, kDeviceCodeCopyId,
+               284, 66, 100, 28, dpi);
+    AddControl(dialog, L"BUTTON", windows::Utf8ToWide(texts.link), WS_TABSTOP | BS_DEFPUSHBUTTON,
+               kDeviceCodeLinkId, 16, 116, 368, 28, dpi);
+    AddControl(dialog, L"STATIC", windows::Utf8ToWide(texts.countdown), SS_LEFT | SS_NOPREFIX,
+               kDeviceCodeCountdownId, 16, 156, 368, 24, dpi);
+    AddControl(dialog, L"BUTTON", windows::Utf8ToWide(texts.cancel), WS_TABSTOP, kCancelId, 304,
+               196, 80, 28, dpi);
+    ShowWindow(dialog, SW_SHOW);
     return dialog;
 }
 

@@ -29,6 +29,27 @@ std::string ChooseFileToOpen(HWND owner, const std::string& title, const std::st
 HWND AskCharacter(HWND owner, const std::string& title, const std::string& question,
                   const std::vector<std::string>& names, std::function<void(int)> answer);
 
+// "微软账号登录": the instructions, the code large with a button that copies it, the link as a
+// button that opens it, a countdown line below and "取消". The buttons call their actions;
+// closing the window in any way calls `closed` (WhenDialogCloses). Returns the window.
+struct DeviceCodeTexts {
+    std::string title;
+    std::string instructions;
+    std::string code;
+    std::string copy;  // the copy button's text
+    std::string link;
+    std::string countdown;
+    std::string cancel;
+};
+HWND OpenDeviceCodeWindow(HWND owner, const DeviceCodeTexts& texts, std::function<void()> copy,
+                          std::function<void()> openLink, std::function<void()> cancel);
+// Control ids of the device-code window.
+inline constexpr int kDeviceCodeTextId = 3010;
+inline constexpr int kDeviceCodeCopyId = 3011;
+inline constexpr int kDeviceCodeLinkId = 3012;
+inline constexpr int kDeviceCodeCountdownId = 3013;
+inline constexpr int kDeviceCodeInstructionsId = 3014;
+
 // A window of text lines ("游戏日志", the crash dialog): a read-only text box that keeps to
 // its newest line, `summary` above it (none when empty) and a row of buttons below, each
 // calling its action. Returns the window; the owner may append lines to it later.

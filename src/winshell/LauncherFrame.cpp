@@ -212,6 +212,10 @@ void LauncherFrame::CreateControls() {
                 type = L"COMBOBOX";
                 style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
                 break;
+            case ControlKind::List:
+                type = L"COMBOBOX";
+                style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+                break;
             case ControlKind::Button:
             case ControlKind::PictureButton:
                 type = L"BUTTON";
@@ -219,7 +223,8 @@ void LauncherFrame::CreateControls() {
                 break;
         }
         // A list's height at creation is that of its open drop-down.
-        const int height = spec.kind == ControlKind::EditableList ? spec.height * 8 : spec.height;
+        const bool list = spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List;
+        const int height = list ? spec.height * 8 : spec.height;
         HWND control = CreateWindowExW(
             0, type, text.c_str(), style, Scaled(spec.x, m_dpi), Scaled(spec.y, m_dpi),
             Scaled(spec.width, m_dpi), Scaled(height, m_dpi), m_window,
@@ -256,7 +261,7 @@ void LauncherFrame::PlaceControls() {
         const int y = Scaled(spec.y, m_dpi);
         const int width = Scaled(spec.width, m_dpi);
         const int height = Scaled(spec.height, m_dpi);
-        if (spec.kind == ControlKind::EditableList) {
+        if (spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List) {
             SetWindowPos(control, nullptr, x, y, width, height * 8, SWP_NOZORDER | SWP_NOACTIVATE);
             // The closed list is its selection field and the frame around it: make the whole
             // exactly the layout's height.

@@ -19,7 +19,7 @@ std::string InFolder(const std::string& folder, const char* name) {
 }  // namespace
 
 LauncherWindows::LauncherWindows(const FrontendServices& services, std::string programDirectory,
-                                 DesktopOpener openWithDesktop)
+                                 DesktopOpener openWithDesktop, AccountAreaServices accounts)
     : m_services(services) {
     m_host.backgroundImage = [&services] {
         return services.currentSettings ? services.currentSettings().backgroundImage
@@ -49,14 +49,23 @@ LauncherWindows::LauncherWindows(const FrontendServices& services, std::string p
     m_main = std::make_unique<LauncherFrame>(kMainCaption, kMainControls, nullptr);
     m_mainScheduler = std::make_unique<FrameScheduler>(*m_main);
     m_mainView = std::make_unique<Win32MainView>(*m_main, m_host);
+    m_accounts =
+        std::make_unique<AccountArea>(*m_main, std::move(accounts), m_host.openWithDesktop);
     m_mainLogic =
         std::make_unique<MainWindowLogic>(*m_mainView, *m_mainScheduler, services,
                                           std::move(programDirectory), std::move(openWithDesktop));
+    MainWindowLogic::AccountKinds kinds;
+    kinds.loginWithBoxes = [this] { return m_accounts->Kind() == AccountKind::Password; };
+    kinds.loginForLaunch = [this](std::function<void(const LoginOutcome&)> done) {
+        m_accounts->LoginForLaunch(std::move(done));
+    };
+    m_mainLogic->SetAccountKinds(std::move(kinds));
     m_main->onCommand = [this](int id) { OnMainCommand(id); };
     m_main->onDestroyed = [] { PostQuitMessage(0); };
     // What the first paint does not need waits until it is on screen.
     m_main->onFirstPaint = [this] { m_mainLogic->StartStartupWork(); };
     m_mainLogic->Start();
+    m_accounts->Start();
 }
 
 LauncherWindows::~LauncherWindows() {
@@ -76,6 +85,7 @@ LauncherWindows::~LauncherWindows() {
     m_mask.reset();
     m_main->onDestroyed = nullptr;
     m_mainLogic.reset();
+    m_accounts.reset();
 }
 
 void LauncherWindows::Show() {
@@ -84,6 +94,9 @@ void LauncherWindows::Show() {
 }
 
 void LauncherWindows::OnMainCommand(int id) {
+    if (m_accounts->OnCommand(id)) {
+        return;
+    }
     switch (id) {
         case kLaunchButtonId:
             m_mainLogic->OnLaunchClicked();
@@ -192,9 +205,10 @@ void LauncherWindows::OpenOutput(GameOutputRing& ring) {
     });
 }
 
-int RunLauncherWindows(const FrontendServices& services, const std::string& programDirectory) {
+int RunLauncherWindows(const FrontendServices& services, const std::string& programDirectory,
+                       AccountAreaServices accounts) {
     DeclareDpiAwareness();
-    LauncherWindows windows(services, programDirectory, SystemDesktopOpener());
+    LauncherWindows windows(services, programDirectory, SystemDesktopOpener(), std::move(accounts));
     windows.Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -10,6 +10,7 @@
 #include "frontend/MainWindowLogic.h"
 #include "frontend/SettingsWindowLogic.h"
 #include "platform/DesktopOpen.h"
+#include "winshell/AccountArea.h"
 #include "winshell/FrameScheduler.h"
 #include "winshell/LauncherFrame.h"
 #include "winshell/LauncherViews.h"
@@ -24,8 +25,9 @@ namespace tavrin::winshell {
 // Window thread only. `services` must outlive it.
 class LauncherWindows {
   public:
+    // Without `accounts` the account area keeps to the password kind.
     LauncherWindows(const FrontendServices& services, std::string programDirectory,
-                    DesktopOpener openWithDesktop);
+                    DesktopOpener openWithDesktop, AccountAreaServices accounts = {});
     ~LauncherWindows();
 
     LauncherFrame& Main() { return *m_main; }
@@ -37,6 +39,7 @@ class LauncherWindows {
     HWND OutputWindow() const { return m_output; }
     HWND CrashDialog() const { return m_crash; }
     MainWindowLogic& Logic() { return *m_mainLogic; }
+    AccountArea& Accounts() { return *m_accounts; }
 
     void Show();
 
@@ -52,6 +55,7 @@ class LauncherWindows {
     std::unique_ptr<FrameScheduler> m_mainScheduler;
     std::unique_ptr<Win32MainView> m_mainView;
     std::unique_ptr<MainWindowLogic> m_mainLogic;
+    std::unique_ptr<AccountArea> m_accounts;
 
     const FrontendServices& m_services;
     std::unique_ptr<WindowMask> m_mask;
@@ -68,6 +72,7 @@ class LauncherWindows {
 };
 
 // Runs the windows over `services` until the program ends; the exit status.
-int RunLauncherWindows(const FrontendServices& services, const std::string& programDirectory);
+int RunLauncherWindows(const FrontendServices& services, const std::string& programDirectory,
+                       AccountAreaServices accounts);
 
 }  // namespace tavrin::winshell

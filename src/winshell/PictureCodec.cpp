@@ -51,7 +51,7 @@ bool MakeFactory(ComRef<IWICImagingFactory>& factory) {
 
 }  // namespace
 
-Picture DecodePicture(std::string_view bytes) {
+Picture DecodePicture(std::string_view bytes, bool premultiplied) {
     if (bytes.empty() || bytes.size() > 0x7fffffffu) {
         return {};
     }
@@ -69,9 +69,10 @@ Picture DecodePicture(std::string_view bytes) {
                                                 WICDecodeMetadataCacheOnDemand, decoder.Out())) ||
         FAILED(decoder->GetFrame(0, frame.Out())) ||
         FAILED(factory->CreateFormatConverter(converter.Out())) ||
-        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA,
-                                     WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom))) {
+        FAILED(converter->Initialize(
+            frame.Get(),
+            premultiplied ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA,
+            WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom))) {
         return {};
     }
     UINT width = 0;
@@ -94,7 +95,7 @@ Picture DecodePicture(std::string_view bytes) {
     return picture;
 }
 
-std::string EncodePng(const Picture& picture) {
+std::string EncodePng(const Picture& picture, bool straightAlpha) {
     if (picture.Empty()) {
         return {};
     }
@@ -112,7 +113,9 @@ std::string EncodePng(const Picture& picture) {
             frame->SetSize(static_cast<UINT>(picture.width), static_cast<UINT>(picture.height)))) {
         return {};
     }
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    const WICPixelFormatGUID wanted =
+        straightAlpha ? GUID_WICPixelFormat32bppBGRA : GUID_WICPixelFormat32bppBGR;
+    WICPixelFormatGUID format = wanted;
     if (FAILED(frame->SetPixelFormat(&format))) {
         return {};
     }
@@ -120,7 +123,7 @@ std::string EncodePng(const Picture& picture) {
     std::vector<BYTE> rows;
     UINT stride = static_cast<UINT>(picture.width) * 4;
     const BYTE* data = reinterpret_cast<const BYTE*>(picture.pixels.data());
-    if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+    if (!straightAlpha && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
         stride = static_cast<UINT>(picture.width) * 3;
         rows.resize(static_cast<std::size_t>(stride) * picture.height);
         for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -130,8 +133,8 @@ std::string EncodePng(const Picture& picture) {
             rows[i * 3 + 2] = static_cast<BYTE>(pixel >> 16);
         }
         data = rows.data();
-    } else if (!IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
-        return {};
+    } else if (!IsEqualGUID(format, wanted)) {
+        return {};  // (an encoder that drops the alpha channel gives no head)
     }
     if (FAILED(frame->WritePixels(static_cast<UINT>(picture.height), stride,
                                   stride * static_cast<UINT>(picture.height),

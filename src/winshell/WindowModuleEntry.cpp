@@ -8,5 +8,6 @@ extern "C" __declspec(dllexport) int TavrinRunWindowV1(int argc, char** argv) {
     (void)argc;
     (void)argv;
     tavrin::winshell::WindowsServices services(tavrin::ProgramDirectory());
-    return tavrin::winshell::RunLauncherWindows(services.Services(), services.ProgramDirectory());
+    return tavrin::winshell::RunLauncherWindows(services.Services(), services.ProgramDirectory(),
+                                                services.AccountArea());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/FrontendServices.h"
+#include "winshell/AccountArea.h"
 
 namespace tavrin::winshell {
 
@@ -22,6 +23,8 @@ class WindowsServices {
 
     const FrontendServices& Services() const;
     const std::string& ProgramDirectory() const;
+    // The account area's services over the same objects.
+    AccountAreaServices AccountArea() const;
 
   private:
     struct Objects;

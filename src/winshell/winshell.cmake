@@ -36,11 +36,15 @@ add_library(tavrin_winshell STATIC
     ${_winshell}/WindowBackground.cpp
     ${_winshell}/WindowMask.cpp
     ${_winshell}/WindowsServices.cpp
+    ${_winshell}/AccountArea.cpp
     ${_winshell}/AccountModuleLoader.cpp
+    ${_winshell}/HeadDrawing.cpp
+    # The services over the real modules, shared with the Qt windows.
+    ${CMAKE_SOURCE_DIR}/src/frontend/LauncherServices.cpp
 )
 target_include_directories(tavrin_winshell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_winshell PUBLIC tavrin_frontend tavrin_discovery tavrin_launch
-                                             tavrin_platform_desktop tavrin_stackblur
+                                             tavrin_launch_retitle tavrin_platform_desktop tavrin_stackblur
                                              user32 gdi32 ole32 windowscodecs uuid)
 
 add_library(tavrin-window SHARED ${_winshell}/WindowModuleEntry.cpp

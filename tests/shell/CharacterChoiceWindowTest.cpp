@@ -158,7 +158,7 @@ TEST_F(CharacterChoiceWindow, CancellingTheQuestionStopsTheLaunch) {
     EXPECT_FALSE(m_finished);
     EXPECT_EQ(m_install.Globals().Process().ProcessId(), 0);
     EXPECT_FALSE(std::filesystem::exists(m_install.GameDirectory() + "/Mireltlog.log"));
-    EXPECT_EQ(m_install.Globals().Session().Snapshot().playerName, "");
+    EXPECT_EQ(m_install.Globals().SessionValues().playerName, "");
     EXPECT_EQ(File().ReadSetting("AccountProfile"), "");
 }
 

@@ -141,8 +141,8 @@ TEST_P(FailedLoginWindowTest, ShowsTheStatusAndStartsNoGame) {
     // Neither natives nor the game's start were shown, and no game started.
     EXPECT_TRUE(m_titles.empty()) << m_titles.front().toStdString();
     EXPECT_EQ(m_install.Globals().Process().ProcessId(), gameBefore);
-    EXPECT_EQ(m_install.Globals().Session().Snapshot().playerName, "");
-    EXPECT_EQ(m_install.Globals().Session().Snapshot().accessToken, "");
+    EXPECT_EQ(m_install.Globals().SessionValues().playerName, "");
+    EXPECT_EQ(m_install.Globals().SessionValues().accessToken, "");
 
     QMessageBox* notice = nullptr;
     ASSERT_TRUE(WaitFor([&] {

@@ -60,7 +60,7 @@ inline constexpr ControlRow kControls[] = {
 };
 
 // The account kind right of the first account row, and each kind's rows, which take the place
-// of the e-mail and password rows. The Qt main window has them; the Win32 one not yet.
+// of the e-mail and password rows. Both main windows have them.
 inline constexpr ControlRow kAccountKindRows[] = {
     {"main", "组合框_账号类型", Kind::List, {512, 56, 112, 32}, "外置登录"},
     {"main", "标签_玩家名", Kind::Label, {128, 56, 45, 32}, "玩家名"},

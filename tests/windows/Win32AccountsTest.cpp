@@ -19,6 +19,7 @@
 #include "platform/windows/WideText.h"
 #include "settings/SettingsFile.h"
 #include "winshell/ControlLayout.h"
+#include "winshell/Dialogs.h"
 #include "winshell/LauncherWindows.h"
 #include "winshell/WindowsServices.h"
 
@@ -84,7 +85,7 @@ class Win32Accounts : public testing::Test {
         std::ofstream(SettingsPath(), std::ios::binary)
             << "[JavaPath]\r\nJavaPath=" << Utf8(m_folder / "jre" / "bin" / "javaw.exe")
             << "\r\n[AuthServer]\r\nAuthServer=" << account
-            << "\r\n[MicrosoftClientId]\r\nMicrosoftClientId=ok"
+            << "\r\n[MicrosoftClientId]\r\nMicrosoftClientId=" << ClientId()
             << "\r\n[MicrosoftLoginServer]\r\nMicrosoftLoginServer=" << microsoft
             << "\r\n[XboxUserServer]\r\nXboxUserServer=" << microsoft
             << "\r\n[XboxXstsServer]\r\nXboxXstsServer=" << microsoft
@@ -100,6 +101,9 @@ class Win32Accounts : public testing::Test {
         std::filesystem::remove_all(m_folder, ignored);
     }
 
+    // The Microsoft application id of the settings, which the fake reads as its scenario.
+    virtual std::string ClientId() const { return "ok"; }
+
     static std::string Utf8(const std::filesystem::path& path) {
         return windows::WideToUtf8(path.wstring());
     }
@@ -112,7 +116,11 @@ class Win32Accounts : public testing::Test {
         m_services = std::make_unique<WindowsServices>(Utf8(m_folder), TAVRIN_LOGIN_MODULE_DIR);
         m_windows = std::make_unique<LauncherWindows>(
             m_services->Services(), Utf8(m_folder),
-            [](const std::string&) -> Result<void> { return {}; });
+            [this](const std::string& path) -> Result<void> {
+                m_opened.push_back(path);
+                return {};
+            },
+            m_services->AccountArea());
         m_windows->Show();
         ASSERT_TRUE(PumpUntil(
             [&] { return SendDlgItemMessageW(Main(), kVersionsId, CB_GETCOUNT, 0, 0) > 0; }));
@@ -133,15 +141,40 @@ class Win32Accounts : public testing::Test {
         return PumpUntil([&] { return !m_windows->Logic().LaunchRunning(); }, seconds);
     }
 
+    // Chooses the account kind at `index` of the choice, as the player does.
+    void ChooseKind(int index) {
+        HWND choice = GetDlgItem(Main(), kAccountKindId);
+        SendMessageW(choice, CB_SETCURSEL, index, 0);
+        SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(kAccountKindId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(choice));
+    }
+    std::filesystem::path Record(const char* service, const char* file) const {
+        return std::filesystem::u8path(Environment("TAVRIN_TEST_RECORD")) / service / file;
+    }
+    // The "微软账号登录" window once it is open (30 seconds at most), or none.
+    HWND DeviceCodeWindow() {
+        PumpUntil([&] { return m_windows->Accounts().DeviceCodeWindow() != nullptr; }, 30);
+        return m_windows->Accounts().DeviceCodeWindow();
+    }
+    std::string MicrosoftLine() { return WindowText(GetDlgItem(Main(), kMicrosoftPlayerId)); }
+
     static inline int s_next = 0;
+    std::vector<std::string> m_opened;
     std::filesystem::path m_folder;
     std::unique_ptr<WindowsServices> m_services;
     std::unique_ptr<LauncherWindows> m_windows;
 };
 
+// Settings without a Microsoft application id: nothing at start asks the secret store.
+class Win32AccountsWithoutMicrosoft : public Win32Accounts {
+  protected:
+    std::string ClientId() const override { return ""; }
+};
+
 // A refused password: the service's reason in "提示", and nothing started. The window started
-// without the login module, which the login loads.
-TEST_F(Win32Accounts, ARefusedPasswordShowsWhyAndStartsNothing) {
+// without the login module, which the login loads. (First in this program: once loaded, the
+// module stays.)
+TEST_F(Win32AccountsWithoutMicrosoft, ARefusedPasswordShowsWhyAndStartsNothing) {
     EXPECT_EQ(GetModuleHandleW(L"tavrin-login.dll"), nullptr);
     EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr);
     Type(kEMailId, L"forbidden@example.com");
@@ -186,6 +219,137 @@ TEST_F(Win32Accounts, APasswordLaunchStartsTheGameAsTheServicesPlayer) {
     // Forgotten again as the window closes with an empty box: the prefix keeps no entry.
     Type(kPasswordId, L"");
     Close();
+}
+
+// Offline play: the game gets the name and its offline UUID, and no service hears of it.
+TEST_F(Win32Accounts, AnOfflineLaunchSendsNoRequestAndGivesTheOfflineUuid) {
+    ChooseKind(2);
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(Main(), kOfflineNameId)));
+    SetWindowTextW(GetDlgItem(Main(), kOfflineNameId), L"");
+    // An empty name is refused before anything starts.
+    const MessageBoxSeen empty =
+        AnswerMessageBox(Main(), [&] { ClickControl(Main(), kLaunchButtonId); });
+    EXPECT_NE(empty.text.find("请输入玩家名"), std::string::npos) << empty.text;
+    EXPECT_TRUE(LaunchDone());
+    EXPECT_FALSE(std::filesystem::exists(ArgvFile()));
+
+    std::filesystem::remove(Record("account", "last-body"));
+    const std::string microsoftRequests = WholeFile(Record("microsoft", "requests.log"));
+    SetWindowTextW(GetDlgItem(Main(), kOfflineNameId), L"Steve_01");
+    ClickControl(Main(), kLaunchButtonId);
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(ArgvFile()); }, 90));
+    EXPECT_TRUE(LaunchDone());
+    EXPECT_EQ(Received(ArgvFile(), "--username"), "Steve_01");
+    EXPECT_EQ(Received(ArgvFile(), "--uuid"), "e4270dab5764390b8cc60cf94d9aeee9");
+    EXPECT_FALSE(std::filesystem::exists(Record("account", "last-body")));
+    EXPECT_EQ(WholeFile(Record("microsoft", "requests.log")), microsoftRequests);
+    // The kind and the name are remembered.
+    const SettingsFile settings(Utf8(SettingsPath()));
+    EXPECT_EQ(settings.ReadSetting("AccountKind"), "offline");
+    EXPECT_EQ(settings.ReadSetting("OfflinePlayerName"), "Steve_01");
+}
+
+// The Microsoft kind through the "微软账号登录" window: the code copied and the link opened
+// with one click each, then the player's name; a launch with it sends no request; "退出"
+// empties the store, which the next start shows.
+TEST_F(Win32Accounts, AMicrosoftLoginThroughTheDeviceCodeWindowThenALaunchThenSignOut) {
+    ChooseKind(0);
+    EXPECT_EQ(MicrosoftLine(), "尚未登录");
+    ClickControl(Main(), kMicrosoftButtonId);
+    HWND window = DeviceCodeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "微软账号登录");
+    const std::string code = WindowText(GetDlgItem(window, kDeviceCodeTextId));
+    EXPECT_EQ(code.rfind("ABCD-", 0), 0u) << code;
+    EXPECT_NE(WindowText(GetDlgItem(window, kDeviceCodeCountdownId)).find("后失效"),
+              std::string::npos);
+    ClickControl(window, kDeviceCodeCopyId);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const std::string copied =
+        data != nullptr ? windows::WideToUtf8(static_cast<const wchar_t*>(GlobalLock(data))) : "";
+    if (data != nullptr) {
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    EXPECT_EQ(copied, code);
+    ClickControl(window, kDeviceCodeLinkId);
+    ASSERT_FALSE(m_opened.empty());
+    EXPECT_EQ(m_opened.back(), "https://www.microsoft.com/link");
+    // One pending answer, then the tokens: the window goes, the player is named, and a notice
+    // warns of the services set by hand at plain http addresses.
+    const MessageBoxSeen signedIn = AnswerMessageBox(
+        Main(), [&] { PumpUntil([&] { return MicrosoftLine() == "MsPlayer"; }, 60); }, IDOK, 60);
+    EXPECT_NE(signedIn.text.find("http://127.0.0.1"), std::string::npos) << signedIn.text;
+    ASSERT_EQ(MicrosoftLine(), "MsPlayer");
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(WindowText(GetDlgItem(Main(), kMicrosoftButtonId)), "退出");
+
+    const std::string requests = WholeFile(Record("microsoft", "requests.log"));
+    AnswerMessageBox(
+        Main(),
+        [&] {
+            ClickControl(Main(), kLaunchButtonId);
+            PumpUntil([&] { return std::filesystem::exists(ArgvFile()); }, 90);
+        },
+        IDOK, 90);
+    ASSERT_TRUE(std::filesystem::exists(ArgvFile()));
+    EXPECT_TRUE(LaunchDone());
+    EXPECT_EQ(WholeFile(Record("microsoft", "requests.log")), requests);
+    EXPECT_EQ(Received(ArgvFile(), "--username"), "MsPlayer");
+    EXPECT_EQ(Received(ArgvFile(), "--userType"), "msa");
+    EXPECT_EQ(Received(ArgvFile(), "--xuid"), "2535400000000042");
+    const std::string token = Received(ArgvFile(), "--accessToken");
+    EXPECT_EQ(token.rfind("eyJ", 0), 0u) << token;
+
+    ClickControl(Main(), kMicrosoftButtonId);  // "退出"
+    ASSERT_TRUE(PumpUntil([&] { return MicrosoftLine() == "尚未登录"; }, 30));
+    Close();
+    for (const std::filesystem::path& file : {SettingsPath(), LaunchLog()}) {
+        const std::string text = WholeFile(file);
+        EXPECT_FALSE(text.empty()) << file;
+        EXPECT_EQ(text.find(token), std::string::npos) << file;
+        EXPECT_EQ(text.find("refresh~"), std::string::npos) << file;
+    }
+    // The next start finds no account in the store.
+    Open();
+    ASSERT_EQ(SendMessageW(GetDlgItem(Main(), kAccountKindId), CB_GETCURSEL, 0, 0), 0);
+    // The store's answer arrives within a moment: a stored player would be named by then.
+    PumpUntil([] { return false; }, 3);
+    EXPECT_EQ(MicrosoftLine(), "尚未登录");
+}
+
+// A player who never finishes: "取消" closes the window and no poll follows.
+class Win32AccountsWaiting : public Win32Accounts {
+  protected:
+    std::string ClientId() const override { return "waiting"; }
+};
+
+TEST_F(Win32AccountsWaiting, CancelStopsPollingAtOnce) {
+    ChooseKind(0);
+    ClickControl(Main(), kMicrosoftButtonId);
+    HWND window = DeviceCodeWindow();
+    ASSERT_NE(window, nullptr);
+    const auto polls = [&] {
+        const std::string log = WholeFile(Record("microsoft", "requests.log"));
+        std::size_t count = 0;
+        for (std::size_t at = log.find("/token"); at != std::string::npos;
+             at = log.find("/token", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t before = polls();
+    ASSERT_TRUE(PumpUntil([&] { return polls() > before; }, 20)) << "no poll before the cancel";
+    ClickControl(window, IDCANCEL);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+    const std::size_t atCancel = polls();
+    // The fake asks for a poll every second: three seconds hold three polls of a login that
+    // went on.
+    PumpUntil([] { return false; }, 3);
+    EXPECT_EQ(polls(), atCancel);
+    EXPECT_TRUE(PumpUntil([&] { return MicrosoftLine() == "尚未登录"; }));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Main(), kMicrosoftButtonId)));
 }
 
 }  // namespace

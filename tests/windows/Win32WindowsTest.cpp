@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "shell/WindowControlRows.h"
 #include "winshell/BuiltInPictures.h"
 #include "winshell/ControlLayout.h"
+#include "winshell/Dpi.h"
 #include "winshell/LauncherWindows.h"
 #include "winshell/PictureCodec.h"
 #include "winshell/WindowBackground.h"
@@ -138,6 +140,52 @@ const ControlSpec* SpecFor(const ControlRow& row) {
     return nullptr;
 }
 
+// The control of `row` in `window`: shown, at the row's place and size, of its kind, with its
+// text.
+void ExpectRowShown(HWND window, const ControlRow& row) {
+    SCOPED_TRACE(std::string(row.window) + " " + row.name);
+    const ControlSpec* spec = SpecFor(row);
+    ASSERT_NE(spec, nullptr) << "no Win32 control of that name";
+    HWND control = GetDlgItem(window, spec->id);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(IsWindowVisible(control));
+    const RECT place = PlaceIn(window, control);
+    EXPECT_EQ(place.left, row.place.x);
+    EXPECT_EQ(place.top, row.place.y);
+    EXPECT_EQ(place.right - place.left, row.place.width);
+    EXPECT_EQ(place.bottom - place.top, row.place.height);
+    const std::string type = ClassOf(control);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    switch (row.kind) {
+        case Kind::Label:
+        case Kind::Picture:
+            EXPECT_EQ(type, "Static");
+            EXPECT_EQ((style & SS_TYPEMASK) == SS_OWNERDRAW, row.kind == Kind::Picture);
+            break;
+        case Kind::Edit:
+        case Kind::Password:
+            EXPECT_EQ(type, "Edit");
+            EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0) != 0,
+                      row.kind == Kind::Password);
+            break;
+        case Kind::EditableList:
+            EXPECT_EQ(type, "ComboBox");
+            EXPECT_EQ(style & 3, CBS_DROPDOWN);  // a text field over the list
+            break;
+        case Kind::List:
+            EXPECT_EQ(type, "ComboBox");
+            EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);  // a choice, no text field
+            break;
+        case Kind::Button:
+        case Kind::PictureButton:
+            EXPECT_EQ(type, "Button");
+            break;
+    }
+    if (row.text != nullptr) {
+        EXPECT_EQ(TextOf(control), row.text);
+    }
+}
+
 // The message box of `owner` on screen now ("提示"), or none.
 HWND NoticeOf(HWND owner, DWORD thread) {
     struct Search {
@@ -219,48 +267,8 @@ class Win32Windows : public testing::Test {
 TEST_F(Win32Windows, EveryControlHasTheSharedRowsKindPlaceAndText) {
     int checked = 0;
     for (const ControlRow& row : kControls) {
-        SCOPED_TRACE(std::string(row.window) + " " + row.name);
-        const ControlSpec* spec = SpecFor(row);
-        ASSERT_NE(spec, nullptr) << "no Win32 control of that name";
         HWND window = std::string(row.window) == "main" ? Main() : Settings();
-        HWND control = GetDlgItem(window, spec->id);
-        ASSERT_NE(control, nullptr);
-        ASSERT_TRUE(IsWindowVisible(control));
-        const RECT place = PlaceIn(window, control);
-        EXPECT_EQ(place.left, row.place.x);
-        EXPECT_EQ(place.top, row.place.y);
-        EXPECT_EQ(place.right - place.left, row.place.width);
-        EXPECT_EQ(place.bottom - place.top, row.place.height);
-        const std::string type = ClassOf(control);
-        const LONG style = GetWindowLongW(control, GWL_STYLE);
-        switch (row.kind) {
-            case Kind::Label:
-            case Kind::Picture:
-                EXPECT_EQ(type, "Static");
-                EXPECT_EQ((style & SS_TYPEMASK) == SS_OWNERDRAW, row.kind == Kind::Picture);
-                break;
-            case Kind::Edit:
-            case Kind::Password:
-                EXPECT_EQ(type, "Edit");
-                EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0) != 0,
-                          row.kind == Kind::Password);
-                break;
-            case Kind::EditableList:
-                EXPECT_EQ(type, "ComboBox");
-                EXPECT_EQ(style & 3, CBS_DROPDOWN);  // a text field over the list
-                break;
-            case Kind::List:
-                EXPECT_EQ(type, "ComboBox");
-                EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);  // a choice, no text field
-                break;
-            case Kind::Button:
-            case Kind::PictureButton:
-                EXPECT_EQ(type, "Button");
-                break;
-        }
-        if (row.text != nullptr) {
-            EXPECT_EQ(TextOf(control), row.text);
-        }
+        ExpectRowShown(window, row);
         ++checked;
     }
     EXPECT_EQ(checked, static_cast<int>(std::size(kControls)));
@@ -268,31 +276,41 @@ TEST_F(Win32Windows, EveryControlHasTheSharedRowsKindPlaceAndText) {
     EXPECT_EQ(TextOf(Settings()), winshell::kSettingsCaption);
 }
 
+// No two shown controls of `window` overlap.
+void ExpectNoOverlap(HWND window, const std::string& shown) {
+    std::vector<HWND> controls;
+    std::vector<RECT> places;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child) && GetDlgCtrlID(child) != 0) {
+            controls.push_back(child);
+            places.push_back(PlaceIn(window, child));
+        }
+    }
+    ASSERT_GE(controls.size(), 10u) << shown;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            RECT both{};
+            EXPECT_FALSE(IntersectRect(&both, &places[i], &places[j]))
+                << shown << ": " << GetDlgCtrlID(controls[i]) << " and "
+                << GetDlgCtrlID(controls[j]);
+        }
+    }
+}
+
 TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
     for (HWND window : {Main(), Settings()}) {
-        std::vector<HWND> controls;
-        std::vector<RECT> places;
-        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            if (IsWindowVisible(child) && GetDlgCtrlID(child) != 0) {
-                controls.push_back(child);
-                places.push_back(PlaceIn(window, child));
-            }
-        }
-        ASSERT_GE(controls.size(), 10u);
-        for (std::size_t i = 0; i < places.size(); ++i) {
-            for (std::size_t j = i + 1; j < places.size(); ++j) {
-                RECT both{};
-                EXPECT_FALSE(IntersectRect(&both, &places[i], &places[j]))
-                    << GetDlgCtrlID(controls[i]) << " and " << GetDlgCtrlID(controls[j]);
-            }
-        }
-        // Tab goes through the fields and buttons in the rows' order, then round again.
-        std::vector<int> expected;
         const char* name = window == Main() ? "main" : "settings";
-        for (const ControlRow& row : kControls) {
+        ExpectNoOverlap(window, name);
+        // Tab goes through the fields and buttons in the rows' order, the account kind's
+        // after the shared ones, then round again.
+        std::vector<int> expected;
+        std::vector<ControlRow> rows(std::begin(kControls), std::end(kControls));
+        rows.insert(rows.end(), std::begin(kAccountKindRows), std::end(kAccountKindRows));
+        for (const ControlRow& row : rows) {
             if (std::string(row.window) == name && row.kind != Kind::Label &&
-                row.kind != Kind::Picture) {
+                row.kind != Kind::Picture &&
+                IsWindowVisible(GetDlgItem(window, SpecFor(row)->id))) {
                 expected.push_back(SpecFor(row)->id);
             }
         }
@@ -306,6 +324,51 @@ TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
         if (at != nullptr) {
             EXPECT_EQ(GetDlgCtrlID(at), expected.front()) << name;
         }
+    }
+}
+
+// Each account kind shows its own rows where the shared table puts them, hides the others' and
+// keeps every control whole, in a window of the same size.
+TEST_F(Win32Windows, EachAccountKindShowsItsRowsAndNothingOverlaps) {
+    CloseSettings();
+    struct KindRows {
+        const char* label;
+        std::vector<std::string> shown;  // the kind rows of this kind besides the choice
+    };
+    const KindRows kinds[] = {
+        {"微软账号", {"标签_微软账号", "标签_微软玩家", "按钮_微软登录"}},
+        {"外置登录", {}},
+        {"离线模式", {"标签_玩家名", "编辑框_玩家名"}},
+    };
+    HWND choice = GetDlgItem(Main(), kAccountKindId);
+    ASSERT_EQ(SendMessageW(choice, CB_GETCOUNT, 0, 0), 3);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(kinds[index].label);
+        SendMessageW(choice, CB_SETCURSEL, index, 0);
+        SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(kAccountKindId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(choice));
+        EXPECT_EQ(TextOf(choice), kinds[index].label);
+        for (const ControlRow& row : kAccountKindRows) {
+            const bool ofThisKind = std::find(kinds[index].shown.begin(), kinds[index].shown.end(),
+                                              row.name) != kinds[index].shown.end();
+            if (std::string(row.name) == "组合框_账号类型") {
+                ControlRow shown = row;
+                shown.text = nullptr;  // the kind just chosen, checked above
+                ExpectRowShown(Main(), shown);
+            } else if (ofThisKind) {
+                ExpectRowShown(Main(), row);
+            } else {
+                EXPECT_FALSE(IsWindowVisible(GetDlgItem(Main(), SpecFor(row)->id))) << row.name;
+            }
+        }
+        const bool password = index == 1;
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(Main(), kEMailId)) != FALSE, password);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(Main(), kPasswordId)) != FALSE, password);
+        ExpectNoOverlap(Main(), kinds[index].label);
+        RECT client{};
+        GetClientRect(Main(), &client);
+        EXPECT_EQ(client.right, Scaled(kWindowWidth, WindowDpi(Main())));
+        EXPECT_EQ(client.bottom, Scaled(kWindowHeight, WindowDpi(Main())));
     }
 }
 

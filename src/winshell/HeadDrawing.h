@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrin::winshell {
+
+// The player's head, size x size, drawn from skin bytes (decoded by the imaging component) as
+// a PNG with alpha; empty bytes when the skin is no picture. Any thread.
+std::string DrawHeadPng(std::string_view skinBytes, int size);
+
+}  // namespace tavrin::winshell
