@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "WindowDriving.h"
+#include "account/MicrosoftAccount.h"
 #include "common/JsonDocument.h"
+#include "platform/SecretStore.h"
 #include "platform/windows/WideText.h"
 #include "settings/SettingsFile.h"
 #include "winshell/ControlLayout.h"
@@ -157,6 +159,14 @@ class Win32Accounts : public testing::Test {
         return m_windows->Accounts().DeviceCodeWindow();
     }
     std::string MicrosoftLine() { return WindowText(GetDlgItem(Main(), kMicrosoftPlayerId)); }
+    // The prefix's Credential Manager is shared with the command line's tests, which may have
+    // left a Microsoft account there: it goes, and the windows start again without it.
+    void StartWithoutStoredMicrosoftAccount() {
+        Close();
+        SecretStore store;
+        ASSERT_TRUE(ForgetMicrosoftAccount(store).Ok());
+        Open();
+    }
 
     static inline int s_next = 0;
     std::vector<std::string> m_opened;
@@ -253,6 +263,7 @@ TEST_F(Win32Accounts, AnOfflineLaunchSendsNoRequestAndGivesTheOfflineUuid) {
 // with one click each, then the player's name; a launch with it sends no request; "退出"
 // empties the store, which the next start shows.
 TEST_F(Win32Accounts, AMicrosoftLoginThroughTheDeviceCodeWindowThenALaunchThenSignOut) {
+    StartWithoutStoredMicrosoftAccount();
     ChooseKind(0);
     EXPECT_EQ(MicrosoftLine(), "尚未登录");
     ClickControl(Main(), kMicrosoftButtonId);
@@ -326,6 +337,7 @@ class Win32AccountsWaiting : public Win32Accounts {
 };
 
 TEST_F(Win32AccountsWaiting, CancelStopsPollingAtOnce) {
+    StartWithoutStoredMicrosoftAccount();
     ChooseKind(0);
     ClickControl(Main(), kMicrosoftButtonId);
     HWND window = DeviceCodeWindow();
