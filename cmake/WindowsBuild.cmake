@@ -70,6 +70,8 @@ add_library(tavrin_platform
     ${_win}/Process.cpp
     ${_win}/AlternativesJavaRegistry.cpp
     ${_win}/Terminal.cpp
+    ${_src}/platform/ConsoleLineAssembler.cpp
+    ${_win}/StandardOutput.cpp
 )
 target_include_directories(tavrin_platform PUBLIC ${_src})
 target_link_libraries(tavrin_platform PUBLIC tavrin_common Threads::Threads)
