@@ -68,7 +68,6 @@ add_library(tavrin_platform
     ${_win}/SystemLibrary.cpp
     ${_win}/ProcessLookup.cpp
     ${_win}/Process.cpp
-    ${_win}/AlternativesJavaRegistry.cpp
     ${_win}/Terminal.cpp
     ${_src}/platform/ConsoleLineAssembler.cpp
     ${_win}/StandardOutput.cpp
