@@ -7,6 +7,7 @@
 
 #include "common/Text.h"
 #include "launch/CompleteVersion.h"
+#include "platform/StandardOutput.h"
 #include "platform/Terminal.h"
 #include "settings/SettingKeys.h"
 
@@ -55,10 +56,10 @@ CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const Game
             const int width = 30;
             const int filled =
                 p.filesTotal == 0 ? width : static_cast<int>(width * p.filesDone / p.filesTotal);
-            std::fprintf(stderr, "\r%s: [%s%s] %s", command, std::string(filled, '#').c_str(),
-                         std::string(width - filled, '.').c_str(), text.c_str());
+            tavrin::PrintError("\r%s: [%s%s] %s", command, std::string(filled, '#').c_str(),
+                               std::string(width - filled, '.').c_str(), text.c_str());
             if (p.filesDone == p.filesTotal) {
-                std::fputc('\n', stderr);
+                tavrin::WriteError("\n");
             }
         } else {
             const auto now = std::chrono::steady_clock::now();
@@ -66,9 +67,8 @@ CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const Game
                 return;
             }
             *lastLine = now;
-            std::fprintf(stderr, "%s: downloading: %s\n", command, text.c_str());
+            tavrin::PrintError("%s: downloading: %s\n", command, text.c_str());
         }
-        std::fflush(stderr);
     };
     return [options, context, command](const LaunchManifests& manifests) -> Result<void> {
         Result<CompletionReport> done = CompleteVersionFiles(context, manifests, *options);
@@ -76,11 +76,11 @@ CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const Game
             return done.GetError();
         }
         if (!done.Value().unavailable.empty()) {
-            std::fprintf(stderr, "%s: warning: %s\n", command,
-                         MissingFilesText(done.Value().unavailable,
-                                          "(they have no download address; the game starts "
-                                          "without them)")
-                             .c_str());
+            tavrin::PrintError("%s: warning: %s\n", command,
+                               MissingFilesText(done.Value().unavailable,
+                                                "(they have no download address; the game starts "
+                                                "without them)")
+                                   .c_str());
         }
         return {};
     };
