@@ -8,6 +8,7 @@
 #include "common/Sha1.h"
 #include "launch/Rules.h"
 #include "net/DownloadSources.h"
+#include "platform/FileCalls.h"
 
 namespace tavrin {
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kNamedMissing = 10;
 
 std::string FileSha1(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFileStream(path, "rb");
     if (file == nullptr) {
         return {};
     }
@@ -34,11 +35,11 @@ std::string FileSha1(const std::string& path) {
 // Present: a regular file of the right size (when known) and, when asked, the right SHA-1.
 bool Present(const std::string& hostPath, const GameFile& file, bool verify) {
     std::error_code error;
-    const fs::file_status status = fs::status(hostPath, error);
+    const fs::file_status status = fs::status(FilesystemPath(hostPath), error);
     if (error || !fs::is_regular_file(status)) {
         return false;
     }
-    if (file.size > 0 && fs::file_size(hostPath, error) != file.size) {
+    if (file.size > 0 && fs::file_size(FilesystemPath(hostPath), error) != file.size) {
         return false;
     }
     return !verify || file.sha1.empty() || FileSha1(hostPath) == file.sha1;
@@ -128,15 +129,16 @@ class Completion {
                     continue;
                 }
                 std::error_code error;
-                fs::create_directories(fs::path(to).parent_path(), error);
+                fs::create_directories(FilesystemPath(to).parent_path(), error);
                 const std::string temporary = DownloadTemporaryPath(to);
-                fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+                fs::copy_file(FilesystemPath(from), FilesystemPath(temporary),
+                              fs::copy_options::overwrite_existing, error);
                 if (!error) {
-                    fs::rename(temporary, to, error);
+                    fs::rename(FilesystemPath(temporary), FilesystemPath(to), error);
                 }
                 if (error) {
                     std::error_code ignored;
-                    fs::remove(temporary, ignored);
+                    fs::remove(FilesystemPath(temporary), ignored);
                     return MakeError("the asset copy cannot be written: " + error.message(), to);
                 }
                 ++m_report.copied;

@@ -1,6 +1,7 @@
 #include "net/Downloads.h"
 
 #include "common/Sha1.h"
+#include "platform/FileCalls.h"
 #include "platform/FileTransfers.h"
 
 #include <algorithm>
@@ -156,8 +157,8 @@ class Engine {
         const DownloadItem& item = m_items[task.item];
         const std::string temporary = DownloadTemporaryPath(item.path);
         std::error_code error;
-        fs::create_directories(fs::path(item.path).parent_path(), error);
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
+        fs::create_directories(FilesystemPath(item.path).parent_path(), error);
+        std::unique_ptr<std::FILE, FileCloser> file(OpenFileStream(temporary, "wb"));
         if (!file) {
             Fail(task.item, "cannot write " + temporary + ": " + std::strerror(errno));
             return;
@@ -223,7 +224,7 @@ class Engine {
         auto forget = [&] {
             m_progress.bytesDone -= std::min(m_progress.bytesDone, active.bytes);
             std::error_code ignored;
-            fs::remove(temporary, ignored);
+            fs::remove(FilesystemPath(temporary), ignored);
         };
         Task task = std::move(active.task);
         if (active.writeFailed) {
@@ -245,7 +246,7 @@ class Engine {
             }
             if (fault.empty()) {
                 std::error_code error;
-                fs::rename(temporary, item.path, error);
+                fs::rename(FilesystemPath(temporary), FilesystemPath(item.path), error);
                 if (error) {
                     forget();
                     Fail(task.item, "cannot put " + item.path + " in place: " + error.message());
@@ -315,7 +316,8 @@ class Engine {
             m_pool->Remove(id);
             active.file.reset();
             std::error_code ignored;
-            fs::remove(DownloadTemporaryPath(m_items[active.task.item].path), ignored);
+            fs::remove(FilesystemPath(DownloadTemporaryPath(m_items[active.task.item].path)),
+                       ignored);
         }
         m_active.clear();
         m_pool.reset();
