@@ -7,7 +7,9 @@
 #include <sys/mount.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -311,6 +313,28 @@ TEST_F(Install, NamesThatLeaveTheirFolderAreRefusedWithNothingWritten) {
     EXPECT_FALSE(fs::exists(m_game / "versions"));
     EXPECT_FALSE(fs::exists(m_game.Path().parent_path() / "evil"));
     EXPECT_EQ(Requests("v1/packages"), 0u);
+}
+
+// The window's cancel button, pressed while the client jar trickles in: the install ends with
+// that reason, leaving the whole JSON and no temporary file; a second install completes.
+TEST_F(Install, ACancelStopsSoonAndLeavesNoTemporaryFile) {
+    m_layout->AddVersion("1.0", "release", "2020-01-01T00:00:00+00:00",
+                         m_layout->SimpleVersion("1.0", std::string(100, 'c'), "/fault/trickle/"));
+    std::atomic<bool> cancel{false};
+    m_options.files.cancel = &cancel;
+    m_options.files.progress = [&](const DownloadProgress&) { cancel = true; };
+    Result<InstallReport> stopped = InstallVersion(m_context, "1.0", m_options);
+    ASSERT_FALSE(stopped.Ok());
+    EXPECT_EQ(stopped.GetError().Describe(), "the install was cancelled");
+    EXPECT_TRUE(fs::exists(m_game / "versions/1.0/1.0.json"));
+    EXPECT_FALSE(fs::exists(m_game / "versions/1.0/1.0.jar"));
+    for (const std::string& file : FilesBelow(m_game.Path())) {
+        EXPECT_EQ(file.find(".tavrin-part"), std::string::npos) << file;
+    }
+    m_options.files.cancel = nullptr;
+    m_options.files.progress = nullptr;
+    ASSERT_TRUE(InstallVersion(m_context, "1.0", m_options).Ok());
+    EXPECT_EQ(ReadWholeFile(m_game / "versions/1.0/1.0.jar"), std::string(100, 'c'));
 }
 
 // A disk that fills up mid-install: a clear error and no partial file under a final name or
