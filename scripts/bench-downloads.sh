@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Downloads a synthetic install shaped like a fresh 1.20.1 (3,619 files, about 350 MB) from
+# nginx on 127.0.0.1, with the launcher's file step (bench_complete_files: what `--launch`
+# runs before a start, DownloadThreads 16) and with `aria2c -j 16 -x 16` given the same list
+# and SHA-1 checksums, over HTTP/1.1 and over TLS (HTTP/2 for the launcher; aria2c speaks
+# HTTP/1.1 only). Each run starts from an empty folder and is measured by /usr/bin/time -v; the
+# contenders take turns, and the table gives the medians of RUNS runs (default 3).
+#   scripts/bench-downloads.sh [RUNS]
+# Needs the Debian packages nginx and aria2 (installed here when missing) and about 1 GB of
+# free space under TMPDIR; everything it writes is removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+
+missing=()
+command -v nginx >/dev/null || missing+=(nginx)
+command -v aria2c >/dev/null || missing+=(aria2)
+if ((${#missing[@]})); then
+    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
+fi
+[ -d build/default ] || cmake --preset default >/dev/null
+cmake --build build/default --target bench_complete_files -j2 >/dev/null
+runner=$PWD/build/default/bench/bench_complete_files
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-bench-downloads.XXXXXX")
+nginx_pid=
+cleanup() {
+    [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "making the install ..." >&2
+nice -n 5 python3 bench/downloads/make_install.py serve "$work/served" >&2
+
+# A test authority and a certificate for 127.0.0.1 signed by it.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
+    -subj "/CN=Tavrin bench CA" -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" \
+    -keyout "$work/server.key" -out "$work/server.csr" 2>/dev/null
+printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$work/san.ext"
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
+    -CAcreateserial -days 1 -extfile "$work/san.ext" -out "$work/server.pem" 2>/dev/null
+
+read -r http_port https_port < <(python3 -c '
+import socket
+sockets = [socket.socket() for _ in range(2)]
+for s in sockets: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in sockets])')
+mkdir -p "$work/nginx/logs"
+cat >"$work/nginx/nginx.conf" <<EOF
+user $(id -un) $(id -gn);
+worker_processes 2;
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/logs/error.log warn;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    default_type application/octet-stream;
+    sendfile on;
+    tcp_nopush on;
+    keepalive_requests 100000;
+    client_body_temp_path $work/nginx/body;
+    proxy_temp_path $work/nginx/proxy;
+    fastcgi_temp_path $work/nginx/fastcgi;
+    uwsgi_temp_path $work/nginx/uwsgi;
+    scgi_temp_path $work/nginx/scgi;
+    server {
+        listen 127.0.0.1:$http_port;
+        root $work/served;
+    }
+    server {
+        listen 127.0.0.1:$https_port ssl http2;
+        ssl_certificate $work/server.pem;
+        ssl_certificate_key $work/server.key;
+        root $work/served;
+    }
+}
+EOF
+nginx -p "$work/nginx" -e "$work/nginx/logs/error.log" -c "$work/nginx/nginx.conf" &
+nginx_pid=$!
+for _ in $(seq 100); do
+    curl -sf -o /dev/null "http://127.0.0.1:$http_port/files.json" && break
+    sleep 0.1
+done
+curl -sf --cacert "$work/ca.pem" --http2 -o /dev/null -w '%{http_version}' \
+    "https://127.0.0.1:$https_port/files.json" | grep -qx 2 ||
+    { echo "nginx does not answer HTTP/2 over TLS" >&2; exit 1; }
+
+declare -A base=([http]="http://127.0.0.1:$http_port/" [https]="https://127.0.0.1:$https_port/")
+for proto in http https; do
+    python3 bench/downloads/make_install.py client "$work/served" "${base[$proto]}" \
+        "$work/template-$proto" "$work/list-$proto"
+done
+expected=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' \
+    "$work/served/files.json")
+
+# One measured run into an empty folder; appends "wall cpu rss_kb" to $work/<name>.times.
+measure() {
+    local name=$1 proto=$2 game=$work/game
+    rm -rf "$game"
+    mkdir -p "$game"
+    local command
+    if [ "$name" = launcher ]; then
+        cp -r "$work/template-$proto/versions" "$game/"
+        command=("$runner" "$game" bench-1.20.1 --threads 16 --ca "$work/ca.pem"
+            --assets "${base[$proto]}assets/")
+    else
+        command=(aria2c -i "$work/list-$proto" -j 16 -x 16 --ca-certificate="$work/ca.pem"
+            --console-log-level=warn --summary-interval=0 --download-result=hide
+            --auto-file-renaming=false)
+    fi
+    sync
+    nice -n 5 /usr/bin/time -v -o "$work/time.txt" "${command[@]}" >"$work/out.txt" 2>&1 || {
+        echo "$name over $proto failed:" >&2
+        tail -20 "$work/out.txt" >&2
+        exit 1
+    }
+    local got
+    got=$(find "$game" -type f ! -name '*.json' -o -type f -path '*/indexes/*' | wc -l)
+    if [ "$got" != "$expected" ] ||
+        [ -n "$(find "$game" \( -name '*.tavrin-part' -o -name '*.aria2' \) -print -quit)" ]; then
+        echo "$name over $proto left $got of $expected files, or partial files" >&2
+        exit 1
+    fi
+    awk -F': ' '
+        /Elapsed \(wall clock\)/ { n = split($2, t, ":"); wall = 0; for (i = 1; i <= n; i++) wall = wall * 60 + t[i] }
+        /User time/ { cpu += $2 } /System time/ { cpu += $2 }
+        /Maximum resident set size/ { rss = $2 }
+        END { printf "%.2f %.2f %d\n", wall, cpu, rss }' "$work/time.txt" \
+        >>"$work/$name-$proto.times"
+    rm -rf "$game"
+}
+
+echo "load before the runs: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+for ((run = 1; run <= runs; run++)); do
+    for proto in http https; do
+        # Turns alternate, so neither contender always runs on the other's warm cache.
+        if ((run % 2)); then order=(launcher aria2c); else order=(aria2c launcher); fi
+        for name in "${order[@]}"; do
+            echo "run $run: $name over $proto" >&2
+            measure "$name" "$proto"
+        done
+    done
+done
+echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+printf '\n%s files, %s MB; medians of %s runs\n' "$expected" \
+    "$(du -sm --apparent-size "$work/served/assets" "$work/served/libraries" "$work/served/client" |
+        awk '{ s += $1 } END { print s }')" "$runs"
+printf '| %-34s | %8s | %8s | %10s |\n' "" "wall s" "CPU s" "max RSS MiB"
+printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" ---------- ---------- ------------
+for proto in http https; do
+    for name in launcher aria2c; do
+        file=$work/$name-$proto.times
+        case $name-$proto in
+            launcher-http) label="launcher, HTTP/1.1" ;;
+            launcher-https) label="launcher, HTTP/2 over TLS" ;;
+            aria2c-http) label="aria2c -j16 -x16, HTTP/1.1" ;;
+            aria2c-https) label="aria2c -j16 -x16, HTTP/1.1 over TLS" ;;
+        esac
+        printf '| %-34s | %8s | %8s | %10s |\n' "$label" \
+            "$(cut -d' ' -f1 "$file" | median)" "$(cut -d' ' -f2 "$file" | median)" \
+            "$(cut -d' ' -f3 "$file" | median | awk '{ printf "%.1f", $1 / 1024 }')"
+    done
+done
