@@ -8,6 +8,7 @@
 #include "common/Sha1.h"
 #include "launch/Rules.h"
 #include "net/DownloadSources.h"
+#include "platform/FileCalls.h"
 
 namespace tavrin {
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kNamedMissing = 10;
 
 std::string FileSha1(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFileStream(path, "rb");
     if (file == nullptr) {
         return {};
     }
@@ -32,13 +33,13 @@ std::string FileSha1(const std::string& path) {
 }
 
 // Present: a regular file of the right size (when known) and, when asked, the right SHA-1.
+// One status call per file: the check before every launch makes thousands of them.
 bool Present(const std::string& hostPath, const GameFile& file, bool verify) {
-    std::error_code error;
-    const fs::file_status status = fs::status(hostPath, error);
-    if (error || !fs::is_regular_file(status)) {
+    FileStatus status;
+    if (!StatPath(hostPath, status) || status.kind != FileKind::File) {
         return false;
     }
-    if (file.size > 0 && fs::file_size(hostPath, error) != file.size) {
+    if (file.size > 0 && status.size != file.size) {
         return false;
     }
     return !verify || file.sha1.empty() || FileSha1(hostPath) == file.sha1;
