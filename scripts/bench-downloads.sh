@@ -7,7 +7,9 @@
 # contenders take turns, and the table gives the medians of RUNS runs (default 3).
 #   scripts/bench-downloads.sh [RUNS]
 # Needs the Debian packages nginx and aria2 (installed here when missing) and about 1 GB of
-# free space under TMPDIR; everything it writes is removed at the end.
+# free space under TMPDIR; everything it writes is removed at the end, except the served tree
+# when TAVRIN_BENCH_SERVED names a folder to make it in once and keep (the bytes come from a
+# fixed seed, so a kept tree is the same as a new one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -30,8 +32,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "making the install ..." >&2
-nice -n 5 python3 bench/downloads/make_install.py serve "$work/served" >&2
+served=${TAVRIN_BENCH_SERVED:-$work/served}
+if [ ! -f "$served/files.json" ]; then
+    echo "making the install ..." >&2
+    nice -n 5 python3 bench/downloads/make_install.py serve "$served" >&2
+fi
 
 # A test authority and a certificate for 127.0.0.1 signed by it.
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
@@ -68,13 +73,13 @@ http {
     scgi_temp_path $work/nginx/scgi;
     server {
         listen 127.0.0.1:$http_port;
-        root $work/served;
+        root $served;
     }
     server {
         listen 127.0.0.1:$https_port ssl http2;
         ssl_certificate $work/server.pem;
         ssl_certificate_key $work/server.key;
-        root $work/served;
+        root $served;
     }
 }
 EOF
@@ -90,11 +95,11 @@ curl -sf --cacert "$work/ca.pem" --http2 -o /dev/null -w '%{http_version}' \
 
 declare -A base=([http]="http://127.0.0.1:$http_port/" [https]="https://127.0.0.1:$https_port/")
 for proto in http https; do
-    python3 bench/downloads/make_install.py client "$work/served" "${base[$proto]}" \
+    python3 bench/downloads/make_install.py client "$served" "${base[$proto]}" \
         "$work/template-$proto" "$work/list-$proto"
 done
 expected=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' \
-    "$work/served/files.json")
+    "$served/files.json")
 
 # One measured run into an empty folder; appends "wall cpu rss_kb" to $work/<name>.times.
 measure() {
@@ -107,7 +112,7 @@ measure() {
         command=("$runner" "$game" bench-1.20.1 --threads 16 --ca "$work/ca.pem"
             --assets "${base[$proto]}assets/")
     else
-        command=(aria2c -i "$work/list-$proto" -j 16 -x 16 --ca-certificate="$work/ca.pem"
+        command=(aria2c -i "$work/list-$proto" -d "$game" -j 16 -x 16 --ca-certificate="$work/ca.pem"
             --console-log-level=warn --summary-interval=0 --download-result=hide
             --auto-file-renaming=false)
     fi
@@ -130,6 +135,7 @@ measure() {
         /Maximum resident set size/ { rss = $2 }
         END { printf "%.2f %.2f %d\n", wall, cpu, rss }' "$work/time.txt" \
         >>"$work/$name-$proto.times"
+    echo "  wall s, CPU s, max RSS KiB: $(tail -1 "$work/$name-$proto.times")" >&2
     rm -rf "$game"
 }
 
@@ -148,7 +154,7 @@ echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 printf '\n%s files, %s MB; medians of %s runs\n' "$expected" \
-    "$(du -sm --apparent-size "$work/served/assets" "$work/served/libraries" "$work/served/client" |
+    "$(du -sm --apparent-size "$served/assets" "$served/libraries" "$served/client" |
         awk '{ s += $1 } END { print s }')" "$runs"
 printf '| %-34s | %8s | %8s | %10s |\n' "" "wall s" "CPU s" "max RSS MiB"
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" ---------- ---------- ------------

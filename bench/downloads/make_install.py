@@ -10,7 +10,8 @@
   make_install.py client ROOT BASE_URL GAME_DIR ARIA2_LIST
       For a server of ROOT at BASE_URL (ending in "/"): writes the version manifest
       GAME_DIR/versions/bench-1.20.1/bench-1.20.1.json, and an aria2c input file that fetches
-      the same files into the same places below GAME_DIR with their SHA-1 checksums.
+      the same files into the same places below its download folder (-d) with their SHA-1
+      checksums.
 
 The sizes follow the profile of the real version, halved: a 11.5 MB client jar; libraries of
 29 MB with two large ones; asset objects with a median near 10 KB, about 40 % under 8 KiB, and
@@ -161,7 +162,7 @@ def client(root, base, game, aria2_list):
         json.dump(manifest, out, indent=1)
     with open(aria2_list, "w") as out:
         for entry, place in targets:
-            out.write(f"{base}{entry['place']}\n  dir={game}\n  out={place}\n"
+            out.write(f"{base}{entry['place']}\n  out={place}\n"
                       f"  checksum=sha-1={entry['sha1']}\n")
 
 
