@@ -1,5 +1,6 @@
 #include "launch/CompleteVersion.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,15 +126,15 @@ class Completion {
                     continue;
                 }
                 std::error_code error;
-                fs::create_directories(fs::path(to).parent_path(), error);
+                fs::create_directories(FilesystemPath(to).parent_path(), error);
                 const std::string temporary = DownloadTemporaryPath(to);
-                fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
-                if (!error) {
-                    fs::rename(temporary, to, error);
+                fs::copy_file(FilesystemPath(from), FilesystemPath(temporary),
+                              fs::copy_options::overwrite_existing, error);
+                if (!error && !RenameReplacing(temporary, to)) {
+                    error = std::error_code(errno, std::generic_category());
                 }
                 if (error) {
-                    std::error_code ignored;
-                    fs::remove(temporary, ignored);
+                    RemoveFile(temporary);
                     return MakeError("the asset copy cannot be written: " + error.message(), to);
                 }
                 ++m_report.copied;
