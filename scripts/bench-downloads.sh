@@ -3,7 +3,9 @@
 # nginx on 127.0.0.1, with the launcher's file step (bench_complete_files: what `--launch`
 # runs before a start, DownloadThreads 16) and with `aria2c -j 16 -x 16` given the same list
 # and SHA-1 checksums, over HTTP/1.1 and over TLS (HTTP/2 for the launcher; aria2c speaks
-# HTTP/1.1 only). Each run starts from an empty folder and is measured by /usr/bin/time -v; the
+# HTTP/1.1 only). Over HTTP/1.1 the whole program runs too: `tavrin-launcher --launch` of the
+# version with its settings pointing at the server and a stand-in Java that exits at once (the
+# program has no setting to trust a test authority, so it has no TLS row). Each run starts from an empty folder and is measured by /usr/bin/time -v; the
 # contenders take turns, and the table gives the medians of RUNS runs (default 3).
 #   scripts/bench-downloads.sh [RUNS]
 # Needs the Debian packages nginx and aria2 (installed here when missing) and about 1 GB of
@@ -21,8 +23,9 @@ if ((${#missing[@]})); then
     apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
 fi
 [ -d build/default ] || cmake --preset default >/dev/null
-cmake --build build/default --target bench_complete_files -j2 >/dev/null
+cmake --build build/default --target bench_complete_files tavrin-launcher -j2 >/dev/null
 runner=$PWD/build/default/bench/bench_complete_files
+launcher=$PWD/build/default/tavrin-launcher
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-bench-downloads.XXXXXX")
 nginx_pid=
@@ -98,6 +101,18 @@ for proto in http https; do
     python3 bench/downloads/make_install.py client "$served" "${base[$proto]}" \
         "$work/template-$proto" "$work/list-$proto"
 done
+# The program's folder: the launcher, its modules and settings, a stand-in Java 17, and its
+# game folder (.minecraft) leading to the run's folder.
+mkdir -p "$work/program" "$work/java/bin"
+cp "$launcher" "$work/program/"
+find "$(dirname "$launcher")" -maxdepth 1 -name 'libtavrin-*.so' -exec cp {} "$work/program/" \;
+printf 'JAVA_VERSION="17.0.1"\n' >"$work/java/release"
+printf '#!/bin/sh\nexit 0\n' >"$work/java/bin/java"
+chmod +x "$work/java/bin/java"
+printf '[JavaPath]\r\nJavaPath=%s\r\n[DownloadThreads]\r\nDownloadThreads=16\r\n[AssetsServer]\r\nAssetsServer=%s\r\n' \
+    "$work/java/bin/java" "${base[http]}assets/" >"$work/program/TavrinLauncherConfig.log"
+ln -s "$work/game" "$work/program/.minecraft"
+
 expected=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' \
     "$served/files.json")
 
@@ -111,6 +126,9 @@ measure() {
         cp -r "$work/template-$proto/versions" "$game/"
         command=("$runner" "$game" bench-1.20.1 --threads 16 --ca "$work/ca.pem"
             --assets "${base[$proto]}assets/")
+    elif [ "$name" = program ]; then
+        cp -r "$work/template-$proto/versions" "$game/"
+        command=("$work/program/tavrin-launcher" --launch bench-1.20.1 --player Bench)
     else
         command=(aria2c -i "$work/list-$proto" -d "$game" -j 16 -x 16 --ca-certificate="$work/ca.pem"
             --console-log-level=warn --summary-interval=0 --download-result=hide
@@ -123,7 +141,8 @@ measure() {
         exit 1
     }
     local got
-    got=$(find "$game" -type f ! -name '*.json' -o -type f -path '*/indexes/*' | wc -l)
+    got=$(find "$game/versions" "$game/libraries" "$game/assets" -type f \
+        \( -name '*.jar' -o -path "$game/assets/*" \) 2>/dev/null | wc -l)
     if [ "$got" != "$expected" ] ||
         [ -n "$(find "$game" \( -name '*.tavrin-part' -o -name '*.aria2' \) -print -quit)" ]; then
         echo "$name over $proto left $got of $expected files, or partial files" >&2
@@ -144,6 +163,7 @@ for ((run = 1; run <= runs; run++)); do
     for proto in http https; do
         # Turns alternate, so neither contender always runs on the other's warm cache.
         if ((run % 2)); then order=(launcher aria2c); else order=(aria2c launcher); fi
+        [ "$proto" = http ] && order+=(program)
         for name in "${order[@]}"; do
             echo "run $run: $name over $proto" >&2
             measure "$name" "$proto"
@@ -159,9 +179,11 @@ printf '\n%s files, %s MB; medians of %s runs\n' "$expected" \
 printf '| %-34s | %8s | %8s | %10s |\n' "" "wall s" "CPU s" "max RSS MiB"
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" ---------- ---------- ------------
 for proto in http https; do
-    for name in launcher aria2c; do
+    for name in program launcher aria2c; do
         file=$work/$name-$proto.times
+        [ -f "$file" ] || continue
         case $name-$proto in
+            program-http) label="tavrin-launcher --launch, HTTP/1.1" ;;
             launcher-http) label="launcher, HTTP/1.1" ;;
             launcher-https) label="launcher, HTTP/2 over TLS" ;;
             aria2c-http) label="aria2c -j16 -x16, HTTP/1.1" ;;
