@@ -25,7 +25,7 @@ fi
 [ -d build/default ] || cmake --preset default >/dev/null
 cmake --build build/default --target bench_complete_files tavrin-launcher -j2 >/dev/null
 runner=$PWD/build/default/bench/bench_complete_files
-launcher=$PWD/build/default/tavrin-launcher
+launcher=$PWD/build/default/app/tavrin-launcher
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-bench-downloads.XXXXXX")
 nginx_pid=
