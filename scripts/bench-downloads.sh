@@ -4,14 +4,17 @@
 # runs before a start, DownloadThreads 16) and with `aria2c -j 16 -x 16` given the same list
 # and SHA-1 checksums, over HTTP/1.1 and over TLS (HTTP/2 for the launcher; aria2c speaks
 # HTTP/1.1 only). Over HTTP/1.1 the whole program runs too: `tavrin-launcher --launch` of the
-# version with its settings pointing at the server and a stand-in Java that exits at once (the
-# program has no setting to trust a test authority, so it has no TLS row). Each run starts from an empty folder and is measured by /usr/bin/time -v; the
-# contenders take turns, and the table gives the medians of RUNS runs (default 3).
+# version, its settings pointing at the server and a stand-in Java that exits at once (the
+# program has no setting to trust a test authority, so it has no TLS row). aria2c syncs each
+# file to disk (three fsyncs a file), which the launcher does not; over HTTP/1.1 it also runs
+# under eatmydata, which makes those syncs do nothing, to compare without them.
+# Each run starts from an empty folder and is measured by /usr/bin/time -v; the contenders take
+# turns, and the table gives the medians of RUNS runs (default 3).
 #   scripts/bench-downloads.sh [RUNS]
-# Needs the Debian packages nginx and aria2 (installed here when missing) and about 1 GB of
-# free space under TMPDIR; everything it writes is removed at the end, except the served tree
-# when TAVRIN_BENCH_SERVED names a folder to make it in once and keep (the bytes come from a
-# fixed seed, so a kept tree is the same as a new one).
+# Needs the Debian packages nginx, aria2 and eatmydata (installed here when missing) and about
+# 1 GB of free space under TMPDIR; everything it writes is removed at the end, except the served
+# tree when TAVRIN_BENCH_SERVED names a folder to make it in once and keep (the bytes come from
+# a fixed seed, so a kept tree is the same as a new one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -19,6 +22,7 @@ runs=${1:-3}
 missing=()
 command -v nginx >/dev/null || missing+=(nginx)
 command -v aria2c >/dev/null || missing+=(aria2)
+command -v eatmydata >/dev/null || missing+=(eatmydata)
 if ((${#missing[@]})); then
     apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
 fi
@@ -133,6 +137,7 @@ measure() {
         command=(aria2c -i "$work/list-$proto" -d "$game" -j 16 -x 16 --ca-certificate="$work/ca.pem"
             --console-log-level=warn --summary-interval=0 --download-result=hide
             --auto-file-renaming=false)
+        [ "$name" = aria2c-nosync ] && command=(eatmydata "${command[@]}")
     fi
     sync
     nice -n 5 /usr/bin/time -v -o "$work/time.txt" "${command[@]}" >"$work/out.txt" 2>&1 || {
@@ -163,7 +168,7 @@ for ((run = 1; run <= runs; run++)); do
     for proto in http https; do
         # Turns alternate, so neither contender always runs on the other's warm cache.
         if ((run % 2)); then order=(launcher aria2c); else order=(aria2c launcher); fi
-        [ "$proto" = http ] && order+=(program)
+        [ "$proto" = http ] && order+=(program aria2c-nosync)
         for name in "${order[@]}"; do
             echo "run $run: $name over $proto" >&2
             measure "$name" "$proto"
@@ -173,13 +178,13 @@ done
 echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-printf '\n%s files, %s MB; medians of %s runs\n' "$expected" \
-    "$(du -sm --apparent-size "$served/assets" "$served/libraries" "$served/client" |
-        awk '{ s += $1 } END { print s }')" "$runs"
-printf '| %-34s | %8s | %8s | %10s |\n' "" "wall s" "CPU s" "max RSS MiB"
-printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" ---------- ---------- ------------
+printf '\n%s files, %s MB; medians of %s runs\n' "$expected" "$(python3 -c '
+import json, sys
+print(round(sum(f["size"] for f in json.load(open(sys.argv[1]))) / 1e6, 1))' "$served/files.json")" "$runs"
+printf '| %-35s | %8s | %8s | %11s |\n' "" "wall s" "CPU s" "max RSS MiB"
+printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..37})" ---------- ---------- -------------
 for proto in http https; do
-    for name in program launcher aria2c; do
+    for name in program launcher aria2c aria2c-nosync; do
         file=$work/$name-$proto.times
         [ -f "$file" ] || continue
         case $name-$proto in
@@ -187,9 +192,10 @@ for proto in http https; do
             launcher-http) label="launcher, HTTP/1.1" ;;
             launcher-https) label="launcher, HTTP/2 over TLS" ;;
             aria2c-http) label="aria2c -j16 -x16, HTTP/1.1" ;;
+            aria2c-nosync-http) label="aria2c without fsync, HTTP/1.1" ;;
             aria2c-https) label="aria2c -j16 -x16, HTTP/1.1 over TLS" ;;
         esac
-        printf '| %-34s | %8s | %8s | %10s |\n' "$label" \
+        printf '| %-35s | %8s | %8s | %11s |\n' "$label" \
             "$(cut -d' ' -f1 "$file" | median)" "$(cut -d' ' -f2 "$file" | median)" \
             "$(cut -d' ' -f3 "$file" | median | awk '{ printf "%.1f", $1 / 1024 }')"
     done
