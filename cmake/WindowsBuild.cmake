@@ -107,6 +107,7 @@ add_library(tavrin_launch
     ${_src}/launch/Log4jMend.cpp
     ${_src}/launch/PrepareLaunch.cpp
     ${_src}/launch/VersionFiles.cpp
+    ${_src}/launch/RemoteVersions.cpp
     ${_src}/launch/GameEnd.cpp
     ${_src}/launch/GameOutputRing.cpp
     ${_src}/launch/GameProcess.cpp
@@ -164,6 +165,7 @@ add_executable(tavrin-launcher
     ${_app}/FrontEndContext.cpp
     ${_app}/LaunchCommand.cpp
     ${_app}/FileCompletion.cpp
+    ${_app}/InstallCommands.cpp
     ${_app}/ListCommands.cpp
     ${_app}/PrintCommand.cpp
     ${_app}/ModuleLogin.cpp

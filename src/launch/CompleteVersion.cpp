@@ -1,5 +1,6 @@
 #include "launch/CompleteVersion.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,14 +34,13 @@ std::string FileSha1(const std::string& path) {
 }
 
 // Present: a regular file of the right size (when known) and, when asked, the right SHA-1.
+// One status call per file: the check before every launch makes thousands of them.
 bool Present(const std::string& hostPath, const GameFile& file, bool verify) {
-    std::error_code error;
-    const fs::path path = FilesystemPath(hostPath);
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status)) {
+    FileStatus status;
+    if (!StatPath(hostPath, status) || status.kind != FileKind::File) {
         return false;
     }
-    if (file.size > 0 && fs::file_size(path, error) != file.size) {
+    if (file.size > 0 && status.size != file.size) {
         return false;
     }
     return !verify || file.sha1.empty() || FileSha1(hostPath) == file.sha1;
@@ -131,15 +131,14 @@ class Completion {
                 }
                 std::error_code error;
                 fs::create_directories(FilesystemPath(to).parent_path(), error);
-                const fs::path temporary = FilesystemPath(DownloadTemporaryPath(to));
-                fs::copy_file(FilesystemPath(from), temporary, fs::copy_options::overwrite_existing,
-                              error);
-                if (!error) {
-                    fs::rename(temporary, FilesystemPath(to), error);
+                const std::string temporary = DownloadTemporaryPath(to);
+                fs::copy_file(FilesystemPath(from), FilesystemPath(temporary),
+                              fs::copy_options::overwrite_existing, error);
+                if (!error && !RenameReplacing(temporary, to)) {
+                    error = std::error_code(errno, std::generic_category());
                 }
                 if (error) {
-                    std::error_code ignored;
-                    fs::remove(temporary, ignored);
+                    RemoveFile(temporary);
                     return MakeError("the asset copy cannot be written: " + error.message(), to);
                 }
                 ++m_report.copied;
