@@ -4,7 +4,6 @@
 // The official versions, and installing one of them (or Fabric over one) into the game
 // directory beside the program, with the download settings of the settings file and the
 // same progress on stderr as the launch's file step.
-#include <cstdio>
 #include <string>
 #include <vector>
 
