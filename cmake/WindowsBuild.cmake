@@ -174,7 +174,9 @@ target_include_directories(tavrin-launcher PRIVATE ${_app} ${_src})
 target_link_libraries(tavrin-launcher PRIVATE tavrin_common tavrin_platform tavrin_settings
                                               tavrin_launch tavrin_discovery
                                               tavrin_launch_files)
-target_link_options(tavrin-launcher PRIVATE -mwindows -municode)
+# Sections on page boundaries in the file too: Wine can then map the program's pages as they
+# are needed instead of reading all of it into memory at start.
+target_link_options(tavrin-launcher PRIVATE -mwindows -municode -Wl,--file-alignment,4096)
 
 # tavrin-launcher.com: the console stub beside it (cmd.exe prefers .com when the extension is
 # left out), so a command typed in a console runs there and the console gets its status.
