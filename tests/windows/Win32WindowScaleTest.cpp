@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "windows/Win32WindowTestSupport.h"
+#include "Win32WindowTestSupport.h"
 #include "winshell/BackgroundLoader.h"
 #include "winshell/BuiltInPictures.h"
 #include "winshell/ControlLayout.h"
@@ -69,7 +69,7 @@ class Win32WindowScale : public testing::Test {
         m_windows->Show();
         ASSERT_TRUE(PumpUntil(
             [&] { return SendDlgItemMessageW(Main(), kVersionsId, CB_GETCOUNT, 0, 0) > 0; }));
-        Click(Main(), kSettingsButtonId);
+        ClickControl(Main(), kSettingsButtonId);
         ASSERT_NE(m_windows->Settings(), nullptr);
     }
     void TearDown() override {
@@ -147,7 +147,7 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
     const List rows[] = {{Settings(), kJavaListId, kJvmId}, {Main(), kVersionsId, kEMailId}};
     for (const List& row : rows) {
         if (row.window == Main()) {
-            Click(Settings(), kSaveButtonId);
+            ClickControl(Settings(), kSaveButtonId);
             ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
             PumpUntil([] { return false; }, 1);
         }
@@ -212,7 +212,7 @@ TEST_F(Win32WindowScale, TheBackgroundIsMadeAtTheWindowsSize) {
         PumpUntil([] { return false; }, 2);
         const std::string percent = std::to_string(ExpectedDpi() * 100 / 96);
         SaveScreenshotIfAsked(Settings(), "windows-settings-" + percent + ".png");
-        Click(Settings(), kSaveButtonId);
+        ClickControl(Settings(), kSaveButtonId);
         PumpUntil([] { return false; }, 2);
         SaveScreenshotIfAsked(Main(), "windows-main-" + percent + ".png");
     }

@@ -1,59 +1,22 @@
 #pragma once
 
-// What the Win32 window tests share: running the window messages until a condition holds,
-// clicks through the controls' own notifications, reading controls back, and screenshots.
+// What the Win32 window tests share beside WindowDriving.h: places of controls, the screen's
+// pixels and screenshots, and a folder of the test's own.
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
+#include "WindowDriving.h"
 #include "platform/windows/WideText.h"
 #include "winshell/Picture.h"
 #include "winshell/PictureCodec.h"
 
 namespace tavrin::test {
-
-// Runs the window messages until `done` holds or `seconds` have passed; whether it held.
-inline bool PumpUntil(const std::function<bool()>& done, int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
-}
-
-// A click on a window's control, as the control itself tells its window.
-inline void Click(HWND window, int id) {
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
-
-inline std::string ClassOf(HWND window) {
-    wchar_t type[64] = {};
-    GetClassNameW(window, type, 64);
-    return windows::WideToUtf8(type);
-}
-
-inline std::string TextOf(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return windows::WideToUtf8(text);
-}
 
 // The control's place in its parent's client area.
 inline RECT PlaceIn(HWND parent, HWND control) {

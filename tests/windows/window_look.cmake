@@ -29,3 +29,22 @@ add_test(NAME tavrin-win32-scale-test-150
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/in-own-prefix-at-dpi.sh 144 ${CMAKE_BINARY_DIR}/wine-dpi144
             ${TAVRIN_WINE_RUN} $<TARGET_FILE:tavrin-win32-scale-test>)
 set_tests_properties(tavrin-win32-scale-test-150 PROPERTIES TIMEOUT 300)
+
+# A game launched from the main window: the title strip's steps, the character question, the
+# crash dialog and the output window, against the Python account services.
+add_executable(tavrin-win32-game-test ${CMAKE_CURRENT_SOURCE_DIR}/Win32GameWindowsTest.cpp
+                                      ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc)
+target_link_libraries(tavrin-win32-game-test PRIVATE tavrin_winshell ${TAVRIN_ZLIB_STATIC} GTest::gtest
+                                                     GTest::gtest_main)
+target_include_directories(tavrin-win32-game-test PRIVATE ${TAVRIN_ZLIB_INCLUDE})
+target_include_directories(tavrin-win32-game-test PRIVATE ${_tests})
+target_compile_definitions(tavrin-win32-game-test PRIVATE
+    TAVRIN_LOGIN_MODULE_DIR="Z:$<TARGET_FILE_DIR:tavrin-login>"
+    TAVRIN_FAKE_GAME="Z:$<TARGET_FILE:tavrin-fake-game>")
+add_dependencies(tavrin-win32-game-test tavrin-login tavrin-fake-game)
+add_test(NAME tavrin-win32-game-test
+    COMMAND sh ${_tests}/shell/with-xvfb.sh
+            bash ${CMAKE_CURRENT_SOURCE_DIR}/with-account-services.sh
+            bash ${CMAKE_CURRENT_SOURCE_DIR}/run-on-wine-desktop.sh
+            ${TAVRIN_WINE_RUN} ${TAVRIN_WINE_STATE} $<TARGET_FILE:tavrin-win32-game-test>)
+set_tests_properties(tavrin-win32-game-test PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300)
