@@ -48,3 +48,16 @@ add_test(NAME tavrin-win32-game-test
             bash ${CMAKE_CURRENT_SOURCE_DIR}/run-on-wine-desktop.sh
             ${TAVRIN_WINE_RUN} ${TAVRIN_WINE_STATE} $<TARGET_FILE:tavrin-win32-game-test>)
 set_tests_properties(tavrin-win32-game-test PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300)
+
+# The zip players get (scripts/package-windows.sh), double-clicked in a fresh prefix: the main
+# window opens, launches the fake game and opens its settings over the mask.
+add_executable(tavrin-double-click-driver ${CMAKE_CURRENT_SOURCE_DIR}/DoubleClickDriver.cpp)
+target_include_directories(tavrin-double-click-driver PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(tavrin-double-click-driver PRIVATE -municode)
+target_link_libraries(tavrin-double-click-driver PRIVATE user32)
+add_dependencies(tavrin-double-click-driver tavrin-fake-game)
+add_test(NAME windows_double_clicked_zip
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/double-click-zip.sh ${CMAKE_BINARY_DIR}/wine-double-click
+            ${TAVRIN_WINE_RUN} $<TARGET_FILE:tavrin-double-click-driver>
+            $<TARGET_FILE:tavrin-fake-game>)
+set_tests_properties(windows_double_clicked_zip PROPERTIES TIMEOUT 420)
