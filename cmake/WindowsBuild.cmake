@@ -24,6 +24,10 @@ include_directories(SYSTEM "${_tavrin_host_headers}")
 # The main thread gets the 8 MB stack it has on Linux (Windows gives 1 MB): the standard
 # library's regular expressions recurse once per character they match.
 add_link_options(-Wl,--stack,8388608)
+# Sections page-aligned in the file as well as in memory: Wine then maps a program's image
+# straight from the file instead of reading it into fresh pages (about 700 page faults fewer
+# at each start of the launcher); Windows maps either form.
+add_link_options(-Wl,--file-alignment,4096)
 
 find_package(Threads REQUIRED)
 find_library(TAVRIN_ZLIB_STATIC NAMES libz.a REQUIRED)
@@ -68,8 +72,9 @@ add_library(tavrin_platform
     ${_win}/SystemLibrary.cpp
     ${_win}/ProcessLookup.cpp
     ${_win}/Process.cpp
-    ${_win}/AlternativesJavaRegistry.cpp
     ${_win}/Terminal.cpp
+    ${_src}/platform/ConsoleLineAssembler.cpp
+    ${_win}/StandardOutput.cpp
 )
 target_include_directories(tavrin_platform PUBLIC ${_src})
 target_link_libraries(tavrin_platform PUBLIC tavrin_common Threads::Threads)
@@ -102,6 +107,7 @@ add_library(tavrin_launch
     ${_src}/launch/Log4jMend.cpp
     ${_src}/launch/PrepareLaunch.cpp
     ${_src}/launch/VersionFiles.cpp
+    ${_src}/launch/RemoteVersions.cpp
     ${_src}/launch/GameEnd.cpp
     ${_src}/launch/GameOutputRing.cpp
     ${_src}/launch/GameProcess.cpp
@@ -159,6 +165,7 @@ add_executable(tavrin-launcher
     ${_app}/FrontEndContext.cpp
     ${_app}/LaunchCommand.cpp
     ${_app}/FileCompletion.cpp
+    ${_app}/InstallCommands.cpp
     ${_app}/ListCommands.cpp
     ${_app}/PrintCommand.cpp
     ${_app}/ModuleLogin.cpp
@@ -174,9 +181,7 @@ target_include_directories(tavrin-launcher PRIVATE ${_app} ${_src})
 target_link_libraries(tavrin-launcher PRIVATE tavrin_common tavrin_platform tavrin_settings
                                               tavrin_launch tavrin_discovery
                                               tavrin_launch_files)
-# Sections on page boundaries in the file too: Wine can then map the program's pages as they
-# are needed instead of reading all of it into memory at start.
-target_link_options(tavrin-launcher PRIVATE -mwindows -municode -Wl,--file-alignment,4096)
+target_link_options(tavrin-launcher PRIVATE -mwindows -municode)
 
 # tavrin-launcher.com: the console stub beside it (cmd.exe prefers .com when the extension is
 # left out), so a command typed in a console runs there and the console gets its status.

@@ -48,9 +48,8 @@ add_library(tavrin-window SHARED ${_winshell}/WindowModuleEntry.cpp
                                  ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc)
 set_target_properties(tavrin-window PROPERTIES PREFIX "" OUTPUT_NAME tavrin-window)
 target_include_directories(tavrin-window PRIVATE ${CMAKE_SOURCE_DIR}/src)
-# Whole in itself, like the program: no MinGW runtime DLL beside it. Sections on page
-# boundaries in the file, as the program's (Wine then maps pages as they are needed).
-target_link_options(tavrin-window PRIVATE -static -municode -Wl,--file-alignment,4096)
+# Whole in itself, like the program: no MinGW runtime DLL beside it.
+target_link_options(tavrin-window PRIVATE -static -municode)
 target_link_libraries(tavrin-window PRIVATE tavrin_winshell)
 # The program loads it from beside itself.
 add_dependencies(tavrin-launcher tavrin-window)
