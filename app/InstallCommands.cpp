@@ -4,7 +4,6 @@
 // The official versions, and installing one of them (or Fabric over one) into the game
 // directory beside the program, with the download settings of the settings file and the
 // same progress on stderr as the launch's file step.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "launch/InstallSettings.h"
 #include "launch/InstallVersion.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ tavrin::GameContext HereGame() {
 }
 
 int Refuse(const char* command, const std::string& message) {
-    std::fprintf(stderr, "tavrin-launcher %s: %s\n", command, message.c_str());
+    tavrin::PrintError("tavrin-launcher %s: %s\n", command, message.c_str());
     return kWrongArguments;
 }
 
 void PrintNotes(const char* command, const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
-        std::fprintf(stderr, "tavrin-launcher %s: note: %s\n", command, note.c_str());
+        tavrin::PrintError("tavrin-launcher %s: note: %s\n", command, note.c_str());
     }
 }
 
@@ -57,8 +57,7 @@ void PrintStep(const char* command, tavrin::InstallStep step) {
             text = "completing the version's files";
             break;
     }
-    std::fprintf(stderr, "tavrin-launcher %s: %s\n", command, text);
-    std::fflush(stderr);
+    tavrin::PrintError("tavrin-launcher %s: %s\n", command, text);
 }
 
 tavrin::InstallOptions CommandOptions(const char* command, bool progress) {
@@ -74,18 +73,17 @@ tavrin::InstallOptions CommandOptions(const char* command, bool progress) {
 // The end of an install: the version's id on stdout, or why it failed on stderr.
 int Finish(const char* command, const tavrin::Result<tavrin::InstallReport>& done) {
     if (!done) {
-        std::fprintf(stderr, "tavrin-launcher %s: %s\n", command,
-                     done.GetError().Describe().c_str());
+        tavrin::PrintError("tavrin-launcher %s: %s\n", command, done.GetError().Describe().c_str());
         return kFailed;
     }
     PrintNotes(command, done.Value().notes);
     if (!done.Value().files.unavailable.empty()) {
-        std::fprintf(stderr, "tavrin-launcher %s: warning: %s\n", command,
-                     tavrin::MissingFilesText(done.Value().files.unavailable,
-                                              "(they have no download address)")
-                         .c_str());
+        tavrin::PrintError("tavrin-launcher %s: warning: %s\n", command,
+                           tavrin::MissingFilesText(done.Value().files.unavailable,
+                                                    "(they have no download address)")
+                               .c_str());
     }
-    std::printf("%s\n", done.Value().versionId.c_str());
+    tavrin::PrintOutput("%s\n", done.Value().versionId.c_str());
     return 0;
 }
 
@@ -102,8 +100,8 @@ int RunListRemote(const std::vector<std::string>& args) {
     tavrin::Result<tavrin::RemoteVersionListing> listing =
         tavrin::ListRemoteVersions(HereGame(), CommandOptions(command, false));
     if (!listing) {
-        std::fprintf(stderr, "tavrin-launcher %s: %s\n", command,
-                     listing.GetError().Describe().c_str());
+        tavrin::PrintError("tavrin-launcher %s: %s\n", command,
+                           listing.GetError().Describe().c_str());
         return kFailed;
     }
     if (!listing.Value().note.empty()) {
@@ -111,8 +109,8 @@ int RunListRemote(const std::vector<std::string>& args) {
     }
     for (const tavrin::RemoteVersion& version :
          tavrin::FilterVersions(listing.Value().list.versions, kind.Value())) {
-        std::printf("%s\t%s\t%s\n", version.id.c_str(), version.type.c_str(),
-                    version.releaseTime.substr(0, 10).c_str());
+        tavrin::PrintOutput("%s\t%s\t%s\n", version.id.c_str(), version.type.c_str(),
+                            version.releaseTime.substr(0, 10).c_str());
     }
     return 0;
 }

@@ -44,6 +44,7 @@ add_library(tavrin_common
     ${_src}/common/JsonDocument.cpp
     ${_src}/common/Md5.cpp
     ${_src}/common/Sha1.cpp
+    ${_src}/common/Sha1ShaExtensions.cpp
     ${_src}/common/ContainedName.cpp
     ${_src}/common/RegexObject.cpp
     ${_src}/common/Cookies.cpp
