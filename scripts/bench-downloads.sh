@@ -3,9 +3,10 @@
 # nginx on 127.0.0.1, with the launcher's file step (bench_complete_files: what `--launch`
 # runs before a start, DownloadThreads 16) and with `aria2c -j 16 -x 16` given the same list
 # and SHA-1 checksums, over HTTP/1.1 and over TLS (HTTP/2 for the launcher; aria2c speaks
-# HTTP/1.1 only). Over HTTP/1.1 the whole program runs too: `tavrin-launcher --launch` of the
-# version, its settings pointing at the server and a stand-in Java that exits at once (the
-# program has no setting to trust a test authority, so it has no TLS row). aria2c syncs each
+# HTTP/1.1 only). Over HTTP/1.1 the whole program runs too, its settings pointing at the server:
+# `tavrin-launcher --launch` of the version with a stand-in Java that exits at once, and
+# `tavrin-launcher --install` of it from a version list served beside the files (the program has
+# no setting to trust a test authority, so it has no TLS rows). aria2c syncs each
 # file to disk (three fsyncs a file), which the launcher does not; over HTTP/1.1 it also runs
 # under eatmydata, which makes those syncs do nothing, to compare without them.
 # Each run starts from an empty folder and is measured by /usr/bin/time -v; the contenders take
@@ -103,7 +104,7 @@ curl -sf --cacert "$work/ca.pem" --http2 -o /dev/null -w '%{http_version}' \
 declare -A base=([http]="http://127.0.0.1:$http_port/" [https]="https://127.0.0.1:$https_port/")
 for proto in http https; do
     python3 bench/downloads/make_install.py client "$served" "${base[$proto]}" \
-        "$work/template-$proto" "$work/list-$proto"
+        "$work/template-$proto" "$work/list-$proto" "meta-$proto"
 done
 # The program's folder: the launcher, its modules and settings, a stand-in Java 17, and its
 # game folder (.minecraft) leading to the run's folder.
@@ -113,8 +114,9 @@ find "$(dirname "$launcher")" -maxdepth 1 -name 'libtavrin-*.so' -exec cp {} "$w
 printf 'JAVA_VERSION="17.0.1"\n' >"$work/java/release"
 printf '#!/bin/sh\nexit 0\n' >"$work/java/bin/java"
 chmod +x "$work/java/bin/java"
-printf '[JavaPath]\r\nJavaPath=%s\r\n[DownloadThreads]\r\nDownloadThreads=16\r\n[AssetsServer]\r\nAssetsServer=%s\r\n' \
-    "$work/java/bin/java" "${base[http]}assets/" >"$work/program/TavrinLauncherConfig.log"
+printf '[JavaPath]\r\nJavaPath=%s\r\n[DownloadThreads]\r\nDownloadThreads=16\r\n[AssetsServer]\r\nAssetsServer=%s\r\n[VersionListServer]\r\nVersionListServer=%s\r\n' \
+    "$work/java/bin/java" "${base[http]}assets/" "${base[http]}meta-http/" \
+    >"$work/program/TavrinLauncherConfig.log"
 ln -s "$work/game" "$work/program/.minecraft"
 
 expected=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' \
@@ -133,6 +135,8 @@ measure() {
     elif [ "$name" = program ]; then
         cp -r "$work/template-$proto/versions" "$game/"
         command=("$work/program/tavrin-launcher" --launch bench-1.20.1 --player Bench)
+    elif [ "$name" = install ]; then
+        command=("$work/program/tavrin-launcher" --install bench-1.20.1)
     else
         command=(aria2c -i "$work/list-$proto" -d "$game" -j 16 -x 16 --ca-certificate="$work/ca.pem"
             --console-log-level=warn --summary-interval=0 --download-result=hide
@@ -168,7 +172,7 @@ for ((run = 1; run <= runs; run++)); do
     for proto in http https; do
         # Turns alternate, so neither contender always runs on the other's warm cache.
         if ((run % 2)); then order=(launcher aria2c); else order=(aria2c launcher); fi
-        [ "$proto" = http ] && order+=(program aria2c-nosync)
+        [ "$proto" = http ] && order+=(program install aria2c-nosync)
         for name in "${order[@]}"; do
             echo "run $run: $name over $proto" >&2
             measure "$name" "$proto"
@@ -184,10 +188,11 @@ print(round(sum(f["size"] for f in json.load(open(sys.argv[1]))) / 1e6, 1))' "$s
 printf '| %-35s | %8s | %8s | %11s |\n' "" "wall s" "CPU s" "max RSS MiB"
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..37})" ---------- ---------- -------------
 for proto in http https; do
-    for name in program launcher aria2c aria2c-nosync; do
+    for name in install program launcher aria2c aria2c-nosync; do
         file=$work/$name-$proto.times
         [ -f "$file" ] || continue
         case $name-$proto in
+            install-http) label="tavrin-launcher --install, HTTP/1.1" ;;
             program-http) label="tavrin-launcher --launch, HTTP/1.1" ;;
             launcher-http) label="launcher, HTTP/1.1" ;;
             launcher-https) label="launcher, HTTP/2 over TLS" ;;

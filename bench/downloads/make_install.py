@@ -7,11 +7,13 @@
       entries: some hashes are used twice), and the logging configuration. Also writes
       ROOT/files.json, the list of every file with its place, size and SHA-1.
 
-  make_install.py client ROOT BASE_URL GAME_DIR ARIA2_LIST
+  make_install.py client ROOT BASE_URL GAME_DIR ARIA2_LIST [LIST_FOLDER]
       For a server of ROOT at BASE_URL (ending in "/"): writes the version manifest
       GAME_DIR/versions/bench-1.20.1/bench-1.20.1.json, and an aria2c input file that fetches
       the same files into the same places below its download folder (-d) with their SHA-1
-      checksums.
+      checksums. With LIST_FOLDER, also serves that manifest as an official version list does:
+      ROOT/LIST_FOLDER/mc/game/version_manifest_v2.json naming it with its SHA-1, for an
+      install from BASE_URL/LIST_FOLDER/.
 
 The sizes follow the profile of the real version, halved: a 11.5 MB client jar; libraries of
 29 MB with two large ones; asset objects with a median near 10 KB, about 40 % under 8 KiB, and
@@ -117,7 +119,7 @@ def serve(root):
     print(f"{len(writer.files)} files, {total / 1e6:.1f} MB in {root}")
 
 
-def client(root, base, game, aria2_list):
+def client(root, base, game, aria2_list, list_folder=None):
     with open(os.path.join(root, "files.json")) as source:
         files = json.load(source)
 
@@ -160,6 +162,21 @@ def client(root, base, game, aria2_list):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, VERSION + ".json"), "w") as out:
         json.dump(manifest, out, indent=1)
+    if list_folder:
+        text = json.dumps(manifest, indent=1).encode()
+        packages = os.path.join(root, list_folder, "packages")
+        os.makedirs(packages, exist_ok=True)
+        with open(os.path.join(packages, VERSION + ".json"), "wb") as out:
+            out.write(text)
+        listing = {"latest": {"release": VERSION, "snapshot": VERSION}, "versions": [{
+            "id": VERSION, "type": "release",
+            "url": f"{base}{list_folder}/packages/{VERSION}.json",
+            "time": "2023-06-12T13:25:51+00:00", "releaseTime": "2023-06-12T13:25:51+00:00",
+            "sha1": hashlib.sha1(text).hexdigest(), "complianceLevel": 1}]}
+        game_list = os.path.join(root, list_folder, "mc", "game")
+        os.makedirs(game_list, exist_ok=True)
+        with open(os.path.join(game_list, "version_manifest_v2.json"), "w") as out:
+            json.dump(listing, out)
     with open(aria2_list, "w") as out:
         for entry, place in targets:
             out.write(f"{base}{entry['place']}\n  out={place}\n"
@@ -169,8 +186,8 @@ def client(root, base, game, aria2_list):
 def main(argv):
     if len(argv) == 3 and argv[1] == "serve":
         serve(argv[2])
-    elif len(argv) == 6 and argv[1] == "client":
-        client(argv[2], argv[3], argv[4], argv[5])
+    elif len(argv) in (6, 7) and argv[1] == "client":
+        client(*argv[2:])
     else:
         sys.exit(__doc__)
 

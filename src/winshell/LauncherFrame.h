@@ -66,6 +66,7 @@ class LauncherFrame {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
@@ -77,6 +78,8 @@ class LauncherFrame {
     void DrawPicture(const DRAWITEMSTRUCT& item);
     HBRUSH ControlBrush(HDC dc, HWND control, bool field);
     void PaintEditFrame(HWND edit);
+    void PaintComboBox(HWND combo, HDC dc);
+    void CentreComboField(HWND combo);
 
     HWND m_window = nullptr;
     std::span<const ControlSpec> m_controls;
@@ -96,6 +99,7 @@ class LauncherFrame {
     HGDIOBJ m_composeOld = nullptr;
     HBRUSH m_groundBrush = nullptr;
     HBRUSH m_fieldBrush = nullptr;
+    // The system's procedures of the input boxes and lists drawn in the launcher's look.
     std::map<HWND, WNDPROC> m_editProcedures;
     std::map<UINT_PTR, std::function<void()>> m_timers;
     UINT_PTR m_nextTimer = 1;
