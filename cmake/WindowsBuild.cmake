@@ -142,10 +142,13 @@ add_library(tavrin_frontend
     ${_src}/frontend/GameOutputFeed.cpp
     ${_src}/frontend/MainWindowLogic.cpp
     ${_src}/frontend/SettingsWindowLogic.cpp
+    ${_src}/frontend/FileStep.cpp
+    ${_src}/frontend/InstallWindowLogic.cpp
+    ${_src}/frontend/ProgressThrottle.cpp
 )
 target_include_directories(tavrin_frontend PUBLIC ${_src})
 target_link_libraries(tavrin_frontend PUBLIC tavrin_common tavrin_platform tavrin_settings
-                                      tavrin_launch)
+                                      tavrin_launch tavrin_launch_files)
 
 include(${CMAKE_SOURCE_DIR}/cmake/WindowsServices.cmake)
 

@@ -15,6 +15,7 @@
 #include "common/Text.h"
 #include "discovery/LaunchJavaChooser.h"
 #include "discovery/StartVersion.h"
+#include "frontend/FileStep.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "launch/Retitle.h"
@@ -194,6 +195,9 @@ ShellServices AppGlobals::Services() {
         (void)m_file.WriteSettings(
             {{kAccountService, typed}, {kAccountServiceRoot, ""}, {kAccountProfile, ""}});
     };
+    s.saveDownloadSource = [this](const std::string& source) {
+        (void)m_file.WriteSetting(kDownloadSource, source);  // not written: the old source stays
+    };
     s.runLaunch = [this](const LaunchInputs& inputs,
                          const LaunchProgress& progress) -> Result<int> {
         // One launch at a time uses the game process and the shared launch state.
@@ -207,6 +211,9 @@ ShellServices AppGlobals::Services() {
         request.xuid = session.xuid;
         LaunchRoadOptions options;
         options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
+        options.completeFiles = WindowFileCompletion(
+            Game(), [this](const std::string& key) { return m_file.ReadSetting(key); },
+            m_paths.trustedCaFile, inputs.fileProgress);
         options.progress = progress;
         options.nativesVersionId = inputs.nativesVersionId;
         if (!TrimBlanks(m_file.ReadSetting(kAccountService)).empty()) {

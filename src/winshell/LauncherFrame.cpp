@@ -1,5 +1,7 @@
 #include "winshell/LauncherFrame.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -111,17 +113,36 @@ HFONT MakeLauncherFont(int pixels, UINT dpi, bool bold) {
                        CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, LauncherFontFace());
 }
 
+namespace {
+
+// The progress bar's window class lives in the common controls, loaded and registered when a
+// window first has a bar (the main windows start without them).
+void EnsureProgressClass() {
+    static const bool registered = [] {
+        HMODULE controls = LoadLibraryW(L"comctl32.dll");
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = controls != nullptr ? reinterpret_cast<Init>(reinterpret_cast<void*>(
+                                              GetProcAddress(controls, "InitCommonControlsEx")))
+                                        : nullptr;
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+        return init != nullptr && init(&classes) != FALSE;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
 LauncherFrame::LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls,
-                             HWND owner)
-    : m_controls(controls), m_title(windows::Utf8ToWide(caption)) {
+                             HWND owner, SIZE size)
+    : m_controls(controls), m_size(size), m_title(windows::Utf8ToWide(caption)) {
     RegisterFrameClass();
     m_dpi = WindowDpi(owner);
     // WS_POPUP: no system frame; the window draws its own title strip. WS_MINIMIZEBOX keeps
     // the taskbar's minimise and restore working.
     m_window = CreateWindowExW(
         0, kFrameClass, m_title.c_str(), WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
-        Scaled(50, m_dpi), Scaled(50, m_dpi), Scaled(kWindowWidth, m_dpi),
-        Scaled(kWindowHeight, m_dpi), owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Scaled(50, m_dpi), Scaled(50, m_dpi), Scaled(m_size.cx, m_dpi), Scaled(m_size.cy, m_dpi),
+        owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_window == nullptr) {
         return;
     }
@@ -132,7 +153,7 @@ LauncherFrame::LauncherFrame(const std::string& caption, std::span<const Control
     if (dpi != m_dpi) {
         m_dpi = dpi;
         SetWindowPos(m_window, nullptr, Scaled(50, m_dpi), Scaled(50, m_dpi),
-                     Scaled(kWindowWidth, m_dpi), Scaled(kWindowHeight, m_dpi),
+                     Scaled(m_size.cx, m_dpi), Scaled(m_size.cy, m_dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     MakeFonts();
@@ -212,6 +233,22 @@ void LauncherFrame::CreateControls() {
                 type = L"COMBOBOX";
                 style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
                 break;
+            case ControlKind::List:
+                type = L"COMBOBOX";
+                style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+                break;
+            case ControlKind::ListBox:
+                type = L"LISTBOX";
+                style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+                break;
+            case ControlKind::CheckBox:
+                type = L"BUTTON";
+                style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+                break;
+            case ControlKind::ProgressBar:
+                EnsureProgressClass();
+                type = PROGRESS_CLASSW;
+                break;
             case ControlKind::Button:
             case ControlKind::PictureButton:
                 type = L"BUTTON";
@@ -219,7 +256,8 @@ void LauncherFrame::CreateControls() {
                 break;
         }
         // A list's height at creation is that of its open drop-down.
-        const int height = spec.kind == ControlKind::EditableList ? spec.height * 8 : spec.height;
+        const bool list = spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List;
+        const int height = list ? spec.height * 8 : spec.height;
         HWND control = CreateWindowExW(
             0, type, text.c_str(), style, Scaled(spec.x, m_dpi), Scaled(spec.y, m_dpi),
             Scaled(spec.width, m_dpi), Scaled(height, m_dpi), m_window,
@@ -256,7 +294,7 @@ void LauncherFrame::PlaceControls() {
         const int y = Scaled(spec.y, m_dpi);
         const int width = Scaled(spec.width, m_dpi);
         const int height = Scaled(spec.height, m_dpi);
-        if (spec.kind == ControlKind::EditableList) {
+        if (spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List) {
             SetWindowPos(control, nullptr, x, y, width, height * 8, SWP_NOZORDER | SWP_NOACTIVATE);
             // The closed list is its selection field and the frame around it: make the whole
             // exactly the layout's height.
@@ -435,7 +473,8 @@ void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
     BitBlt(dc, 0, 0, rect.right, rect.bottom, m_composeDc, place.left, place.top, SRCCOPY);
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const int id = static_cast<int>(item.CtlID);
-    const bool glyph = id == kMinimiseId || id == kMainCloseId || id == kSettingsCloseId;
+    const bool glyph =
+        id == kMinimiseId || id == kMainCloseId || id == kSettingsCloseId || id == kInstallCloseId;
     if (glyph) {
         if (pressed) {
             FillBlended(dc, rect, id == kMinimiseId ? RGB(255, 255, 255) : RGB(232, 64, 64),

@@ -21,8 +21,10 @@ namespace tavrin::winshell {
 class LauncherFrame {
   public:
     // Creates the window (hidden) at 50, 50 with `caption` as its window text and title, and
-    // the controls of `controls`. `owner` is the window it stays above, or none.
-    LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls, HWND owner);
+    // the controls of `controls`, `size` at 100 %. `owner` is the window it stays above, or
+    // none.
+    LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls, HWND owner,
+                  SIZE size = {kWindowWidth, kWindowHeight});
     ~LauncherFrame();
     LauncherFrame(const LauncherFrame&) = delete;
     LauncherFrame& operator=(const LauncherFrame&) = delete;
@@ -80,6 +82,7 @@ class LauncherFrame {
 
     HWND m_window = nullptr;
     std::span<const ControlSpec> m_controls;
+    SIZE m_size;  // at 100 %
     std::wstring m_title;
     UINT m_dpi = 96;
     bool m_painted = false;

@@ -13,6 +13,7 @@
 
 #include "discovery/JavaRuntimeSearch.h"
 #include "discovery/StartVersion.h"
+#include "frontend/FileStep.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "settings/PasswordScrambler.h"
@@ -110,6 +111,9 @@ WindowsServices::Objects::Objects(std::string programDirectory)
     s.saveAccountService = [this](const std::string& address) {
         (void)m_file.WriteSetting(kAccountService, address);
     };
+    s.saveDownloadSource = [this](const std::string& source) {
+        (void)m_file.WriteSetting(kDownloadSource, source);  // not written: the old source stays
+    };
     s.runLaunch = [this](const LaunchInputs& inputs,
                          const LaunchProgress& progress) -> Result<int> {
         std::lock_guard lock(m_launchMutex);
@@ -117,6 +121,9 @@ WindowsServices::Objects::Objects(std::string programDirectory)
             MakeLaunchRequest(inputs.settings, inputs.versionId, "", "", "", "");
         request.extraSecrets = inputs.secrets;
         LaunchRoadOptions options;
+        options.completeFiles = WindowFileCompletion(
+            m_game, [this](const std::string& key) { return m_file.ReadSetting(key); }, {},
+            inputs.fileProgress);
         options.progress = progress;
         options.nativesVersionId = inputs.nativesVersionId;
         Result<LaunchStarted> started =

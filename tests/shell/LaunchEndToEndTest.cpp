@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ShellTestSupport.h"
@@ -341,6 +342,99 @@ TEST(LaunchFromMainWindow, RunsAVersionOnARuntimeThatCanRunItOrSaysWhichItNeeds)
     const QString notice = CloseNoticeText(main);
     EXPECT_TRUE(notice.contains(QStringLiteral("此版本需要 Java 99 或更高版本")))
         << notice.toStdString();
+}
+
+// The window's launch fetches a version's missing files first, showing the step in the title
+// strip: a library the server lacks stops the launch with a notice naming it; once served it is
+// fetched and the game starts with it; a complete version asks the server for nothing.
+TEST(LaunchFromMainWindow, FetchesAMissingLibraryFirstOrSaysWhichCannotBeHad) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    const std::string library = "tavrin/demo/greeting/1.0/greeting-1.0.jar";
+    const std::string installed = install.GameDirectory() + "/libraries/" + library;
+    const std::string jar = ReadFile(installed);
+    ASSERT_FALSE(jar.empty());
+    std::filesystem::remove(installed);
+
+    TestTempDir served;
+    TestTempDir logs;
+    TestServer files({.root = served.Path().string(),
+                      .script = "download_server.py",
+                      .extraArgs = {"--log", (logs.Path() / "requests.log").string()}});
+    ASSERT_TRUE(files.Ok());
+    TestTempDir serviceDir;
+    TestServer accounts(
+        {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
+    ASSERT_TRUE(accounts.Ok());
+    WriteSettings(SettingsFile(install.SettingsPath()),
+                  {{"AuthServer", accounts.Url("")},
+                   {"JavaPath", TAVRIN_DEMO_JAVA},
+                   {"Memory", "256"},
+                   {"LibrariesServer", files.Url("/libraries/")}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    MainWindow main(install.Context());
+    QComboBox* versions = ShowReadyToLaunch(main, install, 5);
+    ASSERT_EQ(versions->count(), 5);
+    versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-demo")));
+    std::vector<QString> titles;
+    QObject::connect(&main, &MainWindow::FrameTitleShown, &main,
+                     [&](const QString& title) { titles.push_back(title); });
+    bool finished = false;
+    QObject::connect(&main, &MainWindow::LaunchStepsFinished, &main, [&] { finished = true; });
+    const auto requests = [&] { return ReadFile((logs.Path() / "requests.log").string()); };
+
+    // Not served: the notice names the file and how many are missing; nothing starts and
+    // nothing is left under the library's name.
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    const QString notice = CloseNoticeText(main);
+    EXPECT_TRUE(notice.startsWith(QString::fromUtf8(MainWindow::kLaunchFailed)))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("1 file is missing"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QString::fromStdString(installed))) << notice.toStdString();
+    EXPECT_EQ(install.Globals().Process().ProcessId(), 0);
+    EXPECT_FALSE(std::filesystem::exists(install.GameDirectory() + "/Mireltlog.log"));
+    EXPECT_FALSE(std::filesystem::exists(installed));
+    EXPECT_NE(requests().find("/libraries/" + library), std::string::npos) << requests();
+
+    // Served: fetched during the file step, then the game runs with it.
+    WriteFile((served.Path() / "libraries" / library).string(), jar);
+    finished = false;
+    titles.clear();
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_TRUE(main.findChildren<QMessageBox*>().isEmpty());
+    EXPECT_EQ(ReadFile(installed), jar);
+    const QString caption = QStringLiteral("Tavrin Launcher 1.9.1");
+    // After the login's title the file step's, ending with the file done, then the natives.
+    const auto natives =
+        std::find(titles.begin(), titles.end(), caption + QStringLiteral(" - 正在解压Native"));
+    ASSERT_NE(natives, titles.end());
+    ASSERT_GE(natives - titles.begin(), 2);
+    for (auto title = titles.begin() + 1; title != natives; ++title) {
+        EXPECT_TRUE(title->startsWith(caption + QStringLiteral(" - 正在补全文件… ")))
+            << title->toStdString();
+    }
+    EXPECT_EQ(*(natives - 1), caption + QStringLiteral(" - 正在补全文件… 1/1 (100%)"));
+    ASSERT_GT(install.Globals().Process().ProcessId(), 0);
+    const std::string log = install.GameDirectory() + "/Mireltlog.log";
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("Tavrin demo game finished") != std::string::npos; },
+        30000))
+        << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("library class: loaded"), std::string::npos) << ReadFile(log);
+
+    // Complete now: the next launch sends the server nothing and shows no file step.
+    const std::string asked = requests();
+    finished = false;
+    titles.clear();
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_EQ(requests(), asked);
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[1], caption + QStringLiteral(" - 正在解压Native"));
 }
 
 // A player's first launch: a fresh program folder with the demo versions and a Java beside the
