@@ -54,4 +54,8 @@ struct ModuleMicrosoftCall {
 };
 using MicrosoftLoginFunction = void (*)(ModuleMicrosoftCall& call);
 
+// The logins of the Win32 windows, in the same module on Windows: a new account module
+// (frontend/AccountModule.h) over the setup's settings file, deleted by its owner.
+inline constexpr const char* kWindowAccountsFunction = "TavrinWindowAccountsV1";
+
 }  // namespace tavrin::cli

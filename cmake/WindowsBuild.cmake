@@ -144,6 +144,7 @@ add_library(tavrin_frontend
     ${_src}/frontend/SettingsWindowLogic.cpp
     ${_src}/frontend/FileStep.cpp
     ${_src}/frontend/InstallWindowLogic.cpp
+    ${_src}/frontend/OfficialInstall.cpp
     ${_src}/frontend/ProgressThrottle.cpp
 )
 target_include_directories(tavrin_frontend PUBLIC ${_src})

@@ -14,7 +14,10 @@ include(${CMAKE_SOURCE_DIR}/src/account/modules.cmake)
 add_library(tavrin-login MODULE
     ${_app}/LoginModule.cpp
     ${_app}/QrBlocksNone.cpp
-    # Exports the module's two functions and nothing else.
+    # The Win32 windows' logins over the same account code.
+    ${_app}/WindowAccountsEntry.cpp
+    ${_src}/frontend/DirectAccountModule.cpp
+    # Exports the module's functions and nothing else.
     ${_app}/tavrin-login.def
 )
 set_target_properties(tavrin-login PROPERTIES

@@ -17,5 +17,9 @@ add_library(tavrin_http ${_src}/net/HttpClient.cpp ${_src}/net/SimpleHttpClient.
 target_link_libraries(tavrin_http PUBLIC tavrin_common tavrin_platform tavrin_platform_http)
 
 # Completing a version's files through the download engine.
-add_library(tavrin_launch_files ${_src}/launch/CompleteVersion.cpp)
+add_library(tavrin_launch_files
+    ${_src}/launch/CompleteVersion.cpp
+    ${_src}/launch/InstallVersion.cpp
+    ${_src}/launch/InstallSettings.cpp
+)
 target_link_libraries(tavrin_launch_files PUBLIC tavrin_launch tavrin_http)

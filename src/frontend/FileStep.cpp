@@ -3,43 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/Text.h"
-#include "settings/SettingKeys.h"
-#include "settings/SettingsFile.h"
+#include "launch/InstallSettings.h"
 
 namespace tavrin {
-namespace {
 
-// An http(s) root from the settings, else `fallback`.
-std::string RootSetting(const ReadSetting& readSetting, const char* key, std::string fallback) {
-    const std::string value = TrimBlanks(readSetting(key));
-    if (StartsWith(value, "http://", true) || StartsWith(value, "https://", true)) {
-        return value;
-    }
-    return fallback;
-}
-
-}  // namespace
-
-CompletionOptions FileStepOptions(const ReadSetting& readSetting) {
-    CompletionOptions options;
-    const std::string source = TrimBlanks(readSetting(kDownloadSource));
-    options.downloadSource = source.empty() ? "official" : source;
-    const std::int32_t threads = ReadIntegerSetting(readSetting(kDownloadThreads));
-    options.downloadThreads =
-        threads < 1 ? kDefaultDownloadThreads : std::min<int>(threads, kMaxDownloadThreads);
-    options.roots.libraries = RootSetting(readSetting, kLibrariesServer, options.roots.libraries);
-    options.roots.assets = RootSetting(readSetting, kAssetsServer, options.roots.assets);
-    return options;
-}
-
-CompleteFiles WindowFileCompletion(const GameContext& context, ReadSetting readSetting,
+CompleteFiles WindowFileCompletion(const GameContext& context, const SettingsFile& settings,
                                    std::string trustedCaFile,
                                    std::function<void(const DownloadProgress&)> progress) {
-    return [context, readSetting = std::move(readSetting), trustedCaFile = std::move(trustedCaFile),
+    return [context, settings = &settings, trustedCaFile = std::move(trustedCaFile),
             progress = std::move(progress)](const LaunchManifests& manifests) -> Result<void> {
         // Read at each launch: the settings window may have changed the source since.
-        CompletionOptions options = FileStepOptions(readSetting);
+        CompletionOptions options = CompletionOptionsFromSettings(*settings);
         options.trustedCaFile = trustedCaFile;
         options.progress = progress;
         Result<CompletionReport> done = CompleteVersionFiles(context, manifests, options);

@@ -6,19 +6,15 @@
 #include "launch/CompleteVersion.h"
 #include "launch/GameContext.h"
 #include "launch/LaunchRoad.h"
+#include "settings/SettingsFile.h"
 
 namespace tavrin {
 
-using ReadSetting = std::function<std::string(const std::string& key)>;
-
-// The download settings as the file step uses them: DownloadSource, DownloadThreads,
-// LibrariesServer and AssetsServer (an address that is not http(s) is the default's).
-CompletionOptions FileStepOptions(const ReadSetting& readSetting);
-
 // The launch road's file step for a window: the chain's missing files fetched with the
-// settings' download options, each report of the transfer handed to `progress` (on the
-// transfer's threads). Files with no download address do not stop the launch.
-CompleteFiles WindowFileCompletion(const GameContext& context, ReadSetting readSetting,
+// download settings of `settings` (read at each launch; it must outlive the step), each report
+// of the transfer handed to `progress` (on the transfer's threads). Files with no download
+// address do not stop the launch.
+CompleteFiles WindowFileCompletion(const GameContext& context, const SettingsFile& settings,
                                    std::string trustedCaFile,
                                    std::function<void(const DownloadProgress&)> progress);
 

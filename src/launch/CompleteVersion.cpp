@@ -46,6 +46,18 @@ bool Present(const std::string& hostPath, const GameFile& file, bool verify) {
 
 }  // namespace
 
+DownloadOptions DownloadOptionsFor(const CompletionOptions& options) {
+    DownloadOptions download;
+    download.maxTransfers = options.downloadThreads;
+    download.trustedCaFile = options.trustedCaFile;
+    download.progress = options.progress;
+    download.cancel = options.cancel;
+    if (const std::string host = MirrorHost(options.downloadSource); !host.empty()) {
+        download.requestsPerSecond.push_back({host, kMirrorRequestsPerSecond});
+    }
+    return download;
+}
+
 std::string MissingFilesText(const std::vector<std::string>& missing, const std::string& why) {
     std::string text = std::to_string(missing.size()) +
                        (missing.size() == 1 ? " file is" : " files are") +
@@ -87,15 +99,7 @@ class Completion {
         }
         std::string why;
         if (!items.empty()) {
-            DownloadOptions download;
-            download.maxTransfers = m_options.downloadThreads;
-            download.trustedCaFile = m_options.trustedCaFile;
-            download.progress = m_options.progress;
-            download.cancel = m_options.cancel;
-            if (const std::string host = MirrorHost(m_options.downloadSource); !host.empty()) {
-                download.requestsPerSecond.push_back({host, kMirrorRequestsPerSecond});
-            }
-            Result<void> fetched = DownloadFiles(items, download);
+            Result<void> fetched = DownloadFiles(items, DownloadOptionsFor(m_options));
             for (const DownloadItem& item : items) {
                 if (Present(item.path, GameFile{{}, {}, item.size, item.sha1, {}}, false)) {
                     ++m_report.fetched;

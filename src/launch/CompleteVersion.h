@@ -31,6 +31,10 @@ struct CompletionReport {
     std::vector<std::string> unavailable;
 };
 
+// The engine's options for these: threads, the tests' authority, progress, the cancel, and the
+// mirror's request rate.
+DownloadOptions DownloadOptionsFor(const CompletionOptions& options);
+
 // "N files are missing ..." with the first ten of `paths` and how many there are.
 std::string MissingFilesText(const std::vector<std::string>& paths, const std::string& why);
 

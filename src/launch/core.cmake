@@ -10,6 +10,7 @@ target_sources(tavrin_launch PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Log4jMend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrepareLaunch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VersionFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RemoteVersions.cpp
 )
 # The launch request is filled from the settings record.
 target_link_libraries(tavrin_launch PUBLIC tavrin_settings)

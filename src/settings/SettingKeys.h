@@ -50,6 +50,8 @@ inline constexpr const char* kDownloadThreads = "DownloadThreads";
 inline constexpr const char* kDownloadSource = "DownloadSource";
 inline constexpr const char* kLibrariesServer = "LibrariesServer";
 inline constexpr const char* kAssetsServer = "AssetsServer";
+inline constexpr const char* kVersionListServer = "VersionListServer";
+inline constexpr const char* kFabricMetaServer = "FabricMetaServer";
 
 struct SettingKey {
     const char* name;
@@ -106,6 +108,12 @@ inline constexpr SettingKey kSettingKeys[] = {
      "https://libraries.minecraft.net/"},
     {kAssetsServer,
      "root URL of the asset objects; empty: https://resources.download.minecraft.net/"},
+    {kVersionListServer,
+     "root URL of the official version list (mc/game/version_manifest_v2.json below it); "
+     "empty: https://piston-meta.mojang.com/"},
+    {kFabricMetaServer,
+     "root URL of Fabric's meta service (v2/versions/loader/... below it); empty: "
+     "https://meta.fabricmc.net/"},
 };
 
 }  // namespace tavrin

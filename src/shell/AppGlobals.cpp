@@ -16,6 +16,7 @@
 #include "discovery/LaunchJavaChooser.h"
 #include "discovery/StartVersion.h"
 #include "frontend/FileStep.h"
+#include "frontend/OfficialInstall.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "launch/Retitle.h"
@@ -195,6 +196,14 @@ ShellServices AppGlobals::Services() {
         (void)m_file.WriteSettings(
             {{kAccountService, typed}, {kAccountServiceRoot, ""}, {kAccountProfile, ""}});
     };
+    s.listRemoteVersions = [this] {
+        return ListOfficialVersions(Game(), m_file, m_paths.trustedCaFile);
+    };
+    s.installVersion = [this](const std::string& versionId, const auto& progress,
+                              const std::atomic<bool>& cancel) {
+        return InstallOfficialVersion(Game(), m_file, m_paths.trustedCaFile, versionId, progress,
+                                      cancel);
+    };
     s.saveDownloadSource = [this](const std::string& source) {
         (void)m_file.WriteSetting(kDownloadSource, source);  // not written: the old source stays
     };
@@ -211,9 +220,8 @@ ShellServices AppGlobals::Services() {
         request.xuid = session.xuid;
         LaunchRoadOptions options;
         options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
-        options.completeFiles = WindowFileCompletion(
-            Game(), [this](const std::string& key) { return m_file.ReadSetting(key); },
-            m_paths.trustedCaFile, inputs.fileProgress);
+        options.completeFiles =
+            WindowFileCompletion(Game(), m_file, m_paths.trustedCaFile, inputs.fileProgress);
         options.progress = progress;
         options.nativesVersionId = inputs.nativesVersionId;
         if (!TrimBlanks(m_file.ReadSetting(kAccountService)).empty()) {

@@ -36,6 +36,7 @@ add_library(tavrin_winshell STATIC
     ${_winshell}/WindowBackground.cpp
     ${_winshell}/WindowMask.cpp
     ${_winshell}/WindowsServices.cpp
+    ${_winshell}/AccountModuleLoader.cpp
 )
 target_include_directories(tavrin_winshell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_winshell PUBLIC tavrin_frontend tavrin_discovery tavrin_launch

@@ -1,17 +1,15 @@
-// The file step's title and options, and how often a window shows a transfer's progress.
+// The file step's title, and how often a window shows a transfer's progress.
 #include "frontend/FileStep.h"
 #include "frontend/ProgressThrottle.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FakeScheduler.h"
-#include "settings/SettingKeys.h"
 
 namespace tavrin::test {
 namespace {
@@ -68,28 +66,6 @@ TEST(ProgressThrottle, FirstAtOnceThenOnePerPauseTheLastAlwaysAndNothingOnceStop
     at(10000, 6);
     scheduler.RunAll();
     EXPECT_EQ(shown.size(), 3u);
-}
-
-TEST(FileStepOptions, DownloadSettingsWithTheirDefaultsAndLimits) {
-    std::map<std::string, std::string> stored;
-    const ReadSetting read = [&](const std::string& key) {
-        const auto found = stored.find(key);
-        return found == stored.end() ? std::string() : found->second;
-    };
-    const CompletionOptions defaults = FileStepOptions(read);
-    EXPECT_EQ(defaults.downloadSource, "official");
-    EXPECT_EQ(defaults.downloadThreads, kDefaultDownloadThreads);
-
-    stored = {{kDownloadSource, " bmclapi "},
-              {kDownloadThreads, "500"},
-              {kLibrariesServer, "http://127.0.0.1:8000/libraries/"},
-              {kAssetsServer, "file:///etc/"}};
-    const CompletionOptions set = FileStepOptions(read);
-    EXPECT_EQ(set.downloadSource, "bmclapi");
-    EXPECT_EQ(set.downloadThreads, kMaxDownloadThreads);
-    EXPECT_EQ(set.roots.libraries, "http://127.0.0.1:8000/libraries/");
-    // Not an http(s) address: the official root stays.
-    EXPECT_EQ(set.roots.assets, defaults.roots.assets);
 }
 
 }  // namespace

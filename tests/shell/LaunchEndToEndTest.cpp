@@ -4,12 +4,16 @@
 // Runs under tests/shell/with-xvfb.sh and tests/support/with-secret-service.sh.
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +21,13 @@
 #include <filesystem>
 
 #include "ShellTestSupport.h"
+#include "common/Sha1.h"
 #include "platform/GameWindow.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsFile.h"
+#include "shell/InstallWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/SettingsWindow.h"
 #include "shell/WindowEffects.h"
 #include "support/TestServer.h"
 
@@ -435,6 +442,143 @@ TEST(LaunchFromMainWindow, FetchesAMissingLibraryFirstOrSaysWhichCannotBeHad) {
     EXPECT_EQ(requests(), asked);
     ASSERT_EQ(titles.size(), 4u);
     EXPECT_EQ(titles[1], caption + QStringLiteral(" - 正在解压Native"));
+}
+
+// "安装版本" from the settings window against a local copy of the version services: the list
+// with its snapshots behind the box, a cancel of an install whose transfer stalls (nothing
+// partial left), an install that puts the version and its jar on disk, and the main window's
+// list with the new version once the settings window closes.
+TEST(InstallFromTheWindow, ListsCancelsInstallsAndTheMainListShowsTheNewVersion) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    TestTempDir served;
+    TestTempDir logs;
+    TestServer files({.root = served.Path().string(),
+                      .script = "download_server.py",
+                      .extraArgs = {"--log", (logs.Path() / "requests.log").string()}});
+    ASSERT_TRUE(files.Ok());
+    const std::string jar =
+        ReadFile(install.GameDirectory() + "/versions/tavrin-demo-base/tavrin-demo-base.jar");
+    ASSERT_FALSE(jar.empty());
+    WriteFile((served.Path() / "client.jar").string(), jar);
+    // A version's manifest served at /v/<id>.json, its jar at `jarPath`; its list entry.
+    const auto serveVersion = [&](const std::string& id, const std::string& type,
+                                  const std::string& jarPath, const std::string& time) {
+        const std::string manifest =
+            R"({"id":")" + id + R"(","type":")" + type +
+            R"(","mainClass":"tavrin.demo.DemoGame","minecraftArguments":"","libraries":[],)"
+            R"("downloads":{"client":{"url":")" +
+            files.Url(jarPath) + R"(","sha1":")" + Sha1Hex(jar) + R"(","size":)" +
+            std::to_string(jar.size()) + "}}}";
+        WriteFile((served.Path() / "v" / (id + ".json")).string(), manifest);
+        return R"({"id":")" + id + R"(","type":")" + type + R"(","url":")" +
+               files.Url("/v/" + id + ".json") + R"(","sha1":")" + Sha1Hex(manifest) +
+               R"(","releaseTime":")" + time + R"("})";
+    };
+    const std::string list =
+        R"({"latest":{"release":"1.0-test","snapshot":"1.1-pre"},"versions":[)" +
+        serveVersion("1.0-test", "release", "/client.jar", "2024-01-01T00:00:00+00:00") + "," +
+        serveVersion("1.1-pre", "snapshot", "/fault/stall/client.jar",
+                     "2024-02-01T00:00:00+00:00") +
+        "]}";
+    WriteFile((served.Path() / "mc/game/version_manifest_v2.json").string(), list);
+    WriteSettings(SettingsFile(install.SettingsPath()), {{"VersionListServer", files.Url("/")}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    MainWindow main(install.Context());
+    main.show();
+    auto* mainList = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return mainList->count() == 5;
+    }));
+    const QString named = mainList->currentText();
+    main.OnSettingsClicked();
+    SettingsWindow* settings = main.OpenSettingsWindow();
+    ASSERT_NE(settings, nullptr);
+    settings->OnInstallClicked();
+    auto* window = settings->findChild<InstallWindow*>();
+    ASSERT_NE(window, nullptr);
+    auto* versions = window->findChild<QListWidget*>(QStringLiteral("列表_版本"));
+    auto* snapshots = window->findChild<QCheckBox*>(QStringLiteral("复选框_快照"));
+    auto* status = window->findChild<QLabel*>(QStringLiteral("标签_状态"));
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("进度条_安装"));
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("按钮_取消"));
+    auto* start = window->findChild<QPushButton*>(QStringLiteral("按钮_安装"));
+    ASSERT_TRUE(versions && snapshots && status && bar && cancel && start);
+    ASSERT_TRUE(WaitFor([&] { return versions->count() == 1; }));
+    EXPECT_EQ(versions->item(0)->text(), QStringLiteral("1.0-test"));
+    snapshots->setChecked(true);
+    ASSERT_EQ(versions->count(), 2);
+    EXPECT_EQ(versions->item(0)->text(), QStringLiteral("1.1-pre"));  // newest first
+
+    // The snapshot's jar stalls half way: "取消" ends the install and leaves nothing partial.
+    bool installing = false;
+    QObject::connect(window, &InstallWindow::InstallingChanged, window,
+                     [&](bool on) { installing = on; });
+    versions->setCurrentRow(0);
+    start->click();
+    ASSERT_TRUE(installing);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    const std::string preFolder = install.GameDirectory() + "/versions/1.1-pre";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ReadFile((logs.Path() / "requests.log").string()).find("/fault/stall/") !=
+                   std::string::npos;
+        },
+        20000));
+    cancel->click();
+    ASSERT_TRUE(WaitFor([&] { return !installing; }, 20000));
+    EXPECT_EQ(status->text(), QString::fromUtf8(kInstallCancelled));
+    EXPECT_TRUE(window->findChildren<QMessageBox*>().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(preFolder + "/1.1-pre.jar"));
+    if (std::filesystem::exists(preFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(preFolder)) {
+            EXPECT_EQ(entry.path().filename(), "1.1-pre.json") << "left behind";
+        }
+    }
+
+    // The release installs: its manifest and its jar, the bar full and the line saying so.
+    QString installed;
+    QObject::connect(window, &InstallWindow::Installed, window,
+                     [&](const QString& id) { installed = id; });
+    snapshots->setChecked(false);
+    versions->setCurrentRow(0);
+    start->click();
+    ASSERT_TRUE(WaitFor([&] { return !installed.isEmpty(); }, 30000));
+    EXPECT_EQ(installed, QStringLiteral("1.0-test"));
+    EXPECT_EQ(ReadFile(install.GameDirectory() + "/versions/1.0-test/1.0-test.jar"), jar);
+    EXPECT_TRUE(
+        std::filesystem::exists(install.GameDirectory() + "/versions/1.0-test/1.0-test.json"));
+    EXPECT_EQ(status->text(), QStringLiteral("1.0-test 已安装。"));
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(window->grab().toImage().save(
+        QString::fromStdString(ScreenshotDirectory() + "/install_window.png")));
+
+    // Closed, then the settings: the main list shows the new version, the box keeps its own.
+    window->findChild<QPushButton*>(QStringLiteral("关闭"))->click();
+    settings->SaveAndCloseSettings();
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return mainList->findText(QStringLiteral("1.0-test")) >= 0;
+    }));
+    EXPECT_EQ(mainList->currentText(), named);
+    // Each installed version once: the list read again replaces the one shown before.
+    std::vector<std::string> shown;
+    for (int i = 0; i < mainList->count(); ++i) {
+        shown.push_back(mainList->itemText(i).toStdString());
+    }
+    std::vector<std::string> listed;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(install.GameDirectory() + "/versions")) {
+        listed.push_back(entry.path().filename().string());
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(shown, listed);
 }
 
 // A player's first launch: a fresh program folder with the demo versions and a Java beside the

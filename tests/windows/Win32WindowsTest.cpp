@@ -184,8 +184,10 @@ class Win32Windows : public testing::Test {
         std::ofstream(m_folder.Path() / ".minecraft" / "versions" / "fake" / "fake.json")
             << R"({"id":"fake","type":"release","mainClass":"Main","minecraftArguments":"","libraries":[]})";
         std::ofstream(m_folder.Path() / "TavrinLauncherConfig.log", std::ios::binary)
-            << "[JavaPath]\r\nJavaPath=C:\\nowhere\\javaw.exe\r\n[Memory]\r\nMemory=1024\r\n";
-        m_services = std::make_unique<WindowsServices>(m_folder.Utf8());
+            << "[JavaPath]\r\nJavaPath=C:\\nowhere\\javaw.exe\r\n[Memory]\r\nMemory=1024\r\n"
+            // No service listens there: a login fails at once.
+            << "[AuthServer]\r\nAuthServer=http://127.0.0.1:9/\r\n";
+        m_services = std::make_unique<WindowsServices>(m_folder.Utf8(), TAVRIN_LOGIN_MODULE_DIR);
         // The official version list and an install stand in for the network here: a short
         // list, and an install that reports 2 of 5 files and runs until it is cancelled.
         m_frontend = m_services->Services();
@@ -516,7 +518,7 @@ TEST_F(Win32Windows, ALaunchThatCannotLogInShowsItsNoticeAndStartsNothing) {
     const Row rows[] = {
         {L"", L"", "请填写邮箱和密码。"},
         {L"player@example.com", L"", "请填写密码。"},
-        {L"player@example.com", L"secret", kLoginNotBuilt},
+        {L"player@example.com", L"secret", "登录失败"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.notice);
