@@ -114,6 +114,7 @@ add_library(tavrin_launch
     ${_src}/launch/AuthlibAgent.cpp
     ${_src}/launch/LaunchDriver.cpp
     ${_src}/launch/LaunchRoad.cpp
+    ${_src}/launch/RemoteVersions.cpp
 )
 target_include_directories(tavrin_launch PUBLIC ${_src} PRIVATE ${TAVRIN_ZLIB_INCLUDE})
 target_link_libraries(tavrin_launch PUBLIC tavrin_common tavrin_platform tavrin_settings

@@ -18,6 +18,7 @@ constexpr UINT kRunTask = WM_APP + 1;
 constexpr COLORREF kGround = RGB(24, 28, 38);
 constexpr COLORREF kText = RGB(238, 241, 248);
 constexpr COLORREF kCreditColour = RGB(160, 164, 174);
+constexpr COLORREF kListField = RGB(28, 32, 46);
 
 // `over` blended onto `under` with `alpha` (0..255), per channel.
 std::uint32_t Blend(std::uint32_t under, COLORREF over, int alpha) {
@@ -170,10 +171,10 @@ LauncherFrame::~LauncherFrame() {
         SelectObject(m_composeDc, m_composeOld);
         DeleteDC(m_composeDc);
     }
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(m_composeBitmap), static_cast<HGDIOBJ>(m_groundBrush),
-          static_cast<HGDIOBJ>(m_fieldBrush), static_cast<HGDIOBJ>(m_font),
-          static_cast<HGDIOBJ>(m_smallFont), static_cast<HGDIOBJ>(m_boldFont)}) {
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_composeBitmap),
+                           static_cast<HGDIOBJ>(m_groundBrush), static_cast<HGDIOBJ>(m_listBrush),
+                           static_cast<HGDIOBJ>(m_fieldBrush), static_cast<HGDIOBJ>(m_font),
+                           static_cast<HGDIOBJ>(m_smallFont), static_cast<HGDIOBJ>(m_boldFont)}) {
         if (object != nullptr) {
             DeleteObject(object);
         }
@@ -450,14 +451,35 @@ void LauncherFrame::Paint(HDC dc) {
     SelectObject(dc, old);
 }
 
+ControlKind LauncherFrame::KindOf(int id) const {
+    for (const ControlSpec& spec : m_controls) {
+        if (spec.id == id) {
+            return spec.kind;
+        }
+    }
+    return ControlKind::Label;
+}
+
 HBRUSH LauncherFrame::ControlBrush(HDC dc, HWND control, bool field) {
     // The pattern starts at the window's corner: move its origin by the control's place.
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
     SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
-    SetBkMode(dc, TRANSPARENT);
     const int id = GetDlgCtrlID(control);
+    // A list box and a choice list draw each entry over the DC's background colour, not the
+    // brush: they get a plain dark field, so their light text stays readable.
+    const ControlKind kind = KindOf(id);
+    if (field && (kind == ControlKind::ListBox || kind == ControlKind::List)) {
+        if (m_listBrush == nullptr) {
+            m_listBrush = CreateSolidBrush(kListField);
+        }
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, kListField);
+        SetTextColor(dc, RGB(255, 255, 255));
+        return m_listBrush;
+    }
+    SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, id == kMainCreditId || id == kSettingsCreditId ? kCreditColour
                      : field                                        ? RGB(255, 255, 255)
                                                                     : kText);
@@ -514,7 +536,9 @@ void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
     wchar_t text[64] = {};
     GetWindowTextW(item.hwndItem, text, 64);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
+    // A greyed button (the install window's while an install runs) shows its text dimmed.
+    SetTextColor(dc,
+                 (item.itemState & ODS_DISABLED) != 0 ? RGB(130, 134, 146) : RGB(255, 255, 255));
     HGDIOBJ oldFont = SelectObject(dc, launch ? m_boldFont : m_font);
     RECT textRect = rect;
     DrawTextW(dc, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

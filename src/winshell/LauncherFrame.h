@@ -78,6 +78,7 @@ class LauncherFrame {
     void DrawButton(const DRAWITEMSTRUCT& item);
     void DrawPicture(const DRAWITEMSTRUCT& item);
     HBRUSH ControlBrush(HDC dc, HWND control, bool field);
+    ControlKind KindOf(int id) const;
     void PaintEditFrame(HWND edit);
 
     HWND m_window = nullptr;
@@ -99,6 +100,7 @@ class LauncherFrame {
     HGDIOBJ m_composeOld = nullptr;
     HBRUSH m_groundBrush = nullptr;
     HBRUSH m_fieldBrush = nullptr;
+    HBRUSH m_listBrush = nullptr;  // the plain field of list boxes and choice lists
     std::map<HWND, WNDPROC> m_editProcedures;
     std::map<UINT_PTR, std::function<void()>> m_timers;
     UINT_PTR m_nextTimer = 1;

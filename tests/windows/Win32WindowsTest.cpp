@@ -313,15 +313,18 @@ TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
                     << GetDlgCtrlID(controls[i]) << " and " << GetDlgCtrlID(controls[j]);
             }
         }
-        // Tab goes through the fields and buttons in the rows' order, then round again.
+        // Tab goes through the fields and buttons in the rows' order, then round again; a
+        // greyed one (the mirror address while no custom mirror is chosen) is passed over.
         std::vector<int> expected;
         const char* name = window == Main() ? "main" : "settings";
         for (const ControlRow& row : kControls) {
             if (std::string(row.window) == name && row.kind != Kind::Label &&
-                row.kind != Kind::Picture) {
+                row.kind != Kind::Picture &&
+                IsWindowEnabled(GetDlgItem(window, SpecFor(row)->id))) {
                 expected.push_back(SpecFor(row)->id);
             }
         }
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Settings(), kMirrorAddressId)));
         std::vector<int> seen;
         HWND at = GetNextDlgTabItem(window, nullptr, FALSE);
         for (std::size_t i = 0; i < expected.size() && at != nullptr; ++i) {
