@@ -7,6 +7,8 @@
 
 #include "common/Text.h"
 #include "launch/CompleteVersion.h"
+#include "launch/InstallSettings.h"
+#include "platform/StandardOutput.h"
 #include "platform/Terminal.h"
 #include "settings/SettingKeys.h"
 
@@ -16,15 +18,6 @@ namespace {
 
 constexpr std::chrono::seconds kPlainLineEvery{3};
 
-// An http(s) root from the settings, else the default.
-std::string RootSetting(const SettingsFile& settings, const char* key, std::string fallback) {
-    const std::string value = TrimBlanks(settings.ReadSetting(key));
-    if (StartsWith(value, "http://", true) || StartsWith(value, "https://", true)) {
-        return value;
-    }
-    return fallback;
-}
-
 std::string Megabytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
@@ -33,20 +26,10 @@ std::string Megabytes(std::uint64_t bytes) {
 
 }  // namespace
 
-CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const GameContext& context,
-                                        bool verify, const char* command) {
-    auto options = std::make_shared<CompletionOptions>();
-    options->verify = verify;
-    const std::string source = TrimBlanks(settings.ReadSetting(kDownloadSource));
-    options->downloadSource = source.empty() ? "official" : source;
-    const std::int32_t threads = ReadIntegerSetting(settings.ReadSetting(kDownloadThreads));
-    options->downloadThreads =
-        threads < 1 ? kDefaultDownloadThreads : std::min<int>(threads, kMaxDownloadThreads);
-    options->roots.libraries = RootSetting(settings, kLibrariesServer, options->roots.libraries);
-    options->roots.assets = RootSetting(settings, kAssetsServer, options->roots.assets);
+std::function<void(const DownloadProgress&)> CommandLineProgress(const char* command) {
     const bool bar = StandardErrorIsTerminal();
     auto lastLine = std::make_shared<std::chrono::steady_clock::time_point>();
-    options->progress = [bar, lastLine, command](const DownloadProgress& p) {
+    return [bar, lastLine, command](const DownloadProgress& p) {
         const std::string text = std::to_string(p.filesDone) + "/" + std::to_string(p.filesTotal) +
                                  " files, " + Megabytes(p.bytesDone) + "/" +
                                  Megabytes(p.bytesTotal) + " MB, " +
@@ -55,10 +38,10 @@ CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const Game
             const int width = 30;
             const int filled =
                 p.filesTotal == 0 ? width : static_cast<int>(width * p.filesDone / p.filesTotal);
-            std::fprintf(stderr, "\r%s: [%s%s] %s", command, std::string(filled, '#').c_str(),
-                         std::string(width - filled, '.').c_str(), text.c_str());
+            tavrin::PrintError("\r%s: [%s%s] %s", command, std::string(filled, '#').c_str(),
+                               std::string(width - filled, '.').c_str(), text.c_str());
             if (p.filesDone == p.filesTotal) {
-                std::fputc('\n', stderr);
+                tavrin::WriteError("\n");
             }
         } else {
             const auto now = std::chrono::steady_clock::now();
@@ -66,21 +49,27 @@ CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const Game
                 return;
             }
             *lastLine = now;
-            std::fprintf(stderr, "%s: downloading: %s\n", command, text.c_str());
+            tavrin::PrintError("%s: downloading: %s\n", command, text.c_str());
         }
-        std::fflush(stderr);
     };
+}
+
+CompleteFiles CommandLineFileCompletion(const SettingsFile& settings, const GameContext& context,
+                                        bool verify, const char* command) {
+    auto options = std::make_shared<CompletionOptions>(CompletionOptionsFromSettings(settings));
+    options->verify = verify;
+    options->progress = CommandLineProgress(command);
     return [options, context, command](const LaunchManifests& manifests) -> Result<void> {
         Result<CompletionReport> done = CompleteVersionFiles(context, manifests, *options);
         if (!done) {
             return done.GetError();
         }
         if (!done.Value().unavailable.empty()) {
-            std::fprintf(stderr, "%s: warning: %s\n", command,
-                         MissingFilesText(done.Value().unavailable,
-                                          "(they have no download address; the game starts "
-                                          "without them)")
-                             .c_str());
+            tavrin::PrintError("%s: warning: %s\n", command,
+                               MissingFilesText(done.Value().unavailable,
+                                                "(they have no download address; the game starts "
+                                                "without them)")
+                                   .c_str());
         }
         return {};
     };

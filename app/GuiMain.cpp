@@ -4,6 +4,7 @@
 
 #include "Modules.h"
 #include "platform/LoadableModule.h"
+#include "platform/StandardOutput.h"
 
 int RunGui(int argc, char** argv) {
     // The windows and everything they bring in (Qt, the secret store, HTTP, X11) load only
@@ -11,7 +12,7 @@ int RunGui(int argc, char** argv) {
     auto run = tavrin::LoadModuleFunction<tavrin::cli::RunWindowFunction>(
         tavrin::cli::kWindowModule, tavrin::cli::kRunWindowFunction);
     if (!run) {
-        std::fprintf(stderr, "tavrin-launcher: %s\n", run.GetError().Describe().c_str());
+        tavrin::PrintError("tavrin-launcher: %s\n", run.GetError().Describe().c_str());
         return 2;
     }
     return run.Value()(argc, argv);

@@ -15,6 +15,7 @@
 #include "launch/GameContext.h"
 #include "platform/JavaRegistration.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 
@@ -24,25 +25,25 @@ int RunListVersions(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "--game-dir") {
         context.gameDirectory = args[1];
     } else if (!args.empty()) {
-        std::fputs("tavrin-launcher --list-versions: expected nothing or --game-dir DIR\n", stderr);
+        tavrin::WriteError("tavrin-launcher --list-versions: expected nothing or --game-dir DIR\n");
         return 2;
     }
     std::vector<std::string> versions;
     tavrin::ListVersions(context, versions);
     if (versions.empty()) {
-        std::fprintf(stderr, "tavrin-launcher --list-versions: no versions in %s\n",
-                     context.VersionsDirectory().c_str());
+        tavrin::PrintError("tavrin-launcher --list-versions: no versions in %s\n",
+                           context.VersionsDirectory().c_str());
         return 1;
     }
     for (const std::string& id : versions) {
-        std::printf("%s\n", id.c_str());
+        tavrin::PrintOutput("%s\n", id.c_str());
     }
     return 0;
 }
 
 int RunListJava(const std::vector<std::string>& args) {
     if (!args.empty()) {
-        std::fputs("tavrin-launcher --list-java: takes no arguments\n", stderr);
+        tavrin::WriteError("tavrin-launcher --list-java: takes no arguments\n");
         return 2;
     }
     // Beside this program, in its game directory, JAVA_HOME, PATH, and beside the system's
@@ -53,12 +54,12 @@ int RunListJava(const std::vector<std::string>& args) {
         runtimes, tavrin::HostJavaSearchPlaces(tavrin::ProgramDirectory(),
                                                tavrin::DefaultGameDirectory(), registry.get()));
     if (runtimes.empty()) {
-        std::fputs("tavrin-launcher --list-java: no Java runtime found\n", stderr);
+        tavrin::WriteError("tavrin-launcher --list-java: no Java runtime found\n");
         return 1;
     }
     for (const tavrin::JavaRuntime& runtime : runtimes) {
-        std::printf("%s\t%s\t%s\n", runtime.version.c_str(), runtime.bitness.c_str(),
-                    runtime.javawPath.c_str());
+        tavrin::PrintOutput("%s\t%s\t%s\n", runtime.version.c_str(), runtime.bitness.c_str(),
+                            runtime.javawPath.c_str());
     }
     return 0;
 }

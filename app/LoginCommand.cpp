@@ -9,6 +9,7 @@
 #include "CommandRegistry.h"
 #include "FrontEndContext.h"
 #include "ModuleLogin.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 
@@ -19,19 +20,19 @@ constexpr const char* kUsage =
 
 int RunLogin(const std::vector<std::string>& args) {
     if (args.size() != 1 || args[0] != "microsoft") {
-        std::fprintf(stderr, "tavrin-launcher --login: usage: %s\n", kUsage);
+        tavrin::PrintError("tavrin-launcher --login: usage: %s\n", kUsage);
         return 2;
     }
     const tavrin::cli::FrontEndSettings frontEnd;
     tavrin::cli::MicrosoftPlayer player = tavrin::cli::MicrosoftPlayerInModule(frontEnd.file, true);
     for (const std::string& warning : player.warnings) {
-        std::fprintf(stderr, "tavrin-launcher --login: %s\n", warning.c_str());
+        tavrin::PrintError("tavrin-launcher --login: %s\n", warning.c_str());
     }
     if (!player.succeeded) {
-        std::fprintf(stderr, "tavrin-launcher --login: %s\n", player.status.c_str());
+        tavrin::PrintError("tavrin-launcher --login: %s\n", player.status.c_str());
         return 2;
     }
-    std::printf("Signed in as %s\n", player.playerName.c_str());
+    tavrin::PrintOutput("Signed in as %s\n", player.playerName.c_str());
     return 0;
 }
 

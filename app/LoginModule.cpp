@@ -7,6 +7,7 @@
 #include "QrBlocks.h"
 #include "account/MicrosoftAccount.h"
 #include "platform/SecretStore.h"
+#include "platform/StandardOutput.h"
 #include "platform/Terminal.h"
 
 extern "C" __attribute__((visibility("default"))) void TavrinLoginForLaunchV1(
@@ -24,17 +25,17 @@ namespace {
 // The device code for the player, on standard output: the code, the link, and on a terminal
 // the QR code of the link with the code filled in.
 void PrintDeviceCode(const tavrin::DeviceCode& code) {
-    std::printf("To sign in with your Microsoft account, open %s and enter the code %s\n",
-                code.verificationUri.c_str(), code.userCode.c_str());
-    std::printf("请在浏览器中打开 %s 并输入代码 %s（%d 分钟内有效）\n",
-                code.verificationUri.c_str(), code.userCode.c_str(), code.expiresIn / 60);
+    tavrin::PrintOutput("To sign in with your Microsoft account, open %s and enter the code %s\n",
+                        code.verificationUri.c_str(), code.userCode.c_str());
+    tavrin::PrintOutput("请在浏览器中打开 %s 并输入代码 %s（%d 分钟内有效）\n",
+                        code.verificationUri.c_str(), code.userCode.c_str(), code.expiresIn / 60);
     if (tavrin::StandardOutputIsTerminal()) {
         const std::string qr =
             tavrin::cli::QrBlocks(code.verificationUri + "?otc=" + code.userCode);
-        std::fputs(qr.c_str(), stdout);
+        tavrin::WriteOutput(qr.c_str());
     }
-    std::printf("Waiting for the sign-in...\n");
-    std::fflush(stdout);
+    tavrin::PrintOutput("Waiting for the sign-in...\n");
+    tavrin::FlushOutput();
 }
 
 }  // namespace

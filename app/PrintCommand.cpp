@@ -13,6 +13,7 @@
 #include "launch/GameContext.h"
 #include "launch/PrepareLaunch.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr const char* kUsage =
     "its arguments) for a launch of VERSION";
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "tavrin-launcher --print-command: %s\n", message.c_str());
+    tavrin::PrintError("tavrin-launcher --print-command: %s\n", message.c_str());
     return 2;
 }
 
@@ -58,7 +59,7 @@ int RunPrintCommand(const std::vector<std::string>& args) {
     }
 
     if (!asJson) {
-        std::printf("%s\n", prepared.Value().text.c_str());
+        tavrin::PrintOutput("%s\n", prepared.Value().text.c_str());
         return 0;
     }
     tavrin::JsonDocument doc;
@@ -70,7 +71,7 @@ int RunPrintCommand(const std::vector<std::string>& args) {
         // An index equal to the array's length appends.
         doc.SetText("argv[" + std::to_string(i) + "]", argv[i]);
     }
-    std::printf("%s\n", doc.ToText().c_str());
+    tavrin::PrintOutput("%s\n", doc.ToText().c_str());
     return 0;
 }
 

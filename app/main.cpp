@@ -1,24 +1,26 @@
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CommandRegistry.h"
 #include "platform/ProgramEntry.h"
+#include "platform/StandardOutput.h"
 #ifdef TAVRIN_WITH_GUI
 #include "GuiMain.h"
 #endif
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
-    std::fputs(
+// On standard output when asked for, on standard error after a mistake.
+void PrintUsage(void (*write)(std::string_view)) {
+    std::string text =
         "Usage: tavrin-launcher [COMMAND ...]\n"
         "Without a command the launcher's window opens.\n"
-        "Commands:\n",
-        out);
+        "Commands:\n";
     for (const auto& command : tavrin::cli::RegisteredCommands()) {
-        std::fprintf(out, "  %s\n", command.usage.c_str());
+        text += "  " + command.usage + "\n";
     }
+    write(text);
 }
 
 }  // namespace
@@ -29,12 +31,12 @@ int tavrin::ProgramMain(int argc, char** argv) {
 #ifdef TAVRIN_WITH_GUI
         return RunGui(argc, argv);
 #else
-        PrintUsage(stdout);
+        PrintUsage(tavrin::WriteOutput);
         return 0;
 #endif
     }
     if (args[0] == "--help" || args[0] == "-h") {
-        PrintUsage(stdout);
+        PrintUsage(tavrin::WriteOutput);
         return 0;
     }
     for (const auto& command : tavrin::cli::RegisteredCommands()) {
@@ -42,7 +44,7 @@ int tavrin::ProgramMain(int argc, char** argv) {
             return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
         }
     }
-    std::fprintf(stderr, "tavrin-launcher: unknown command %s\n", args[0].c_str());
-    PrintUsage(stderr);
+    tavrin::PrintError("tavrin-launcher: unknown command %s\n", args[0].c_str());
+    PrintUsage(tavrin::WriteError);
     return 2;
 }

@@ -24,6 +24,10 @@ include_directories(SYSTEM "${_tavrin_host_headers}")
 # The main thread gets the 8 MB stack it has on Linux (Windows gives 1 MB): the standard
 # library's regular expressions recurse once per character they match.
 add_link_options(-Wl,--stack,8388608)
+# Sections page-aligned in the file as well as in memory: Wine then maps a program's image
+# straight from the file instead of reading it into fresh pages (about 700 page faults fewer
+# at each start of the launcher); Windows maps either form.
+add_link_options(-Wl,--file-alignment,4096)
 
 find_package(Threads REQUIRED)
 find_library(TAVRIN_ZLIB_STATIC NAMES libz.a REQUIRED)
@@ -40,6 +44,7 @@ add_library(tavrin_common
     ${_src}/common/JsonDocument.cpp
     ${_src}/common/Md5.cpp
     ${_src}/common/Sha1.cpp
+    ${_src}/common/Sha1ShaExtensions.cpp
     ${_src}/common/ContainedName.cpp
     ${_src}/common/RegexObject.cpp
     ${_src}/common/Cookies.cpp
@@ -68,8 +73,9 @@ add_library(tavrin_platform
     ${_win}/SystemLibrary.cpp
     ${_win}/ProcessLookup.cpp
     ${_win}/Process.cpp
-    ${_win}/AlternativesJavaRegistry.cpp
     ${_win}/Terminal.cpp
+    ${_src}/platform/ConsoleLineAssembler.cpp
+    ${_win}/StandardOutput.cpp
 )
 target_include_directories(tavrin_platform PUBLIC ${_src})
 target_link_libraries(tavrin_platform PUBLIC tavrin_common Threads::Threads)
@@ -102,6 +108,7 @@ add_library(tavrin_launch
     ${_src}/launch/Log4jMend.cpp
     ${_src}/launch/PrepareLaunch.cpp
     ${_src}/launch/VersionFiles.cpp
+    ${_src}/launch/RemoteVersions.cpp
     ${_src}/launch/GameEnd.cpp
     ${_src}/launch/GameOutputRing.cpp
     ${_src}/launch/GameProcess.cpp
@@ -164,6 +171,7 @@ add_executable(tavrin-launcher
     ${_app}/FrontEndContext.cpp
     ${_app}/LaunchCommand.cpp
     ${_app}/FileCompletion.cpp
+    ${_app}/InstallCommands.cpp
     ${_app}/ListCommands.cpp
     ${_app}/PrintCommand.cpp
     ${_app}/ModuleLogin.cpp

@@ -12,7 +12,8 @@ runs=${1:-5}
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tavrin-launcher tavrin-window tavrin-bare-window \
     tavrin-window-probe -j "$(nproc)" >/dev/null
-state=build/windows/wine
+# A prefix of its own: making it would end the tests running in build/windows/wine.
+state=build/windows/bench-window-wine
 bash tests/windows/make-prefix.sh "$state"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; bash tests/windows/make-prefix.sh "$state" --stop' EXIT

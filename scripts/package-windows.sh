@@ -3,7 +3,9 @@
 # (tavrin-launcher.exe, its console stub tavrin-launcher.com, its windows' module
 # tavrin-window.dll and its login module tavrin-login.dll) and the README's Windows
 # section as a text file with Windows line ends. Builds the windows preset first.
+#   package-windows.sh [FOLDER]   the zip goes into FOLDER (default: the repository's root)
 set -euo pipefail
+out=$(mkdir -p "${1:-$(dirname "$0")/..}" && cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -27,6 +29,6 @@ awk '/^## Windows$/ {on=1} on && /^## / && !/^## Windows$/ {exit} on' README.md 
     sed 's/$/\r/' >"$staging/$name/README-Windows.txt"
 [[ -s "$staging/$name/README-Windows.txt" ]] || { echo "no Windows section in README.md" >&2; exit 1; }
 
-rm -f "$name.zip"
-(cd "$staging" && zip -q -r -X "$OLDPWD/$name.zip" "$name")
-echo "$name.zip"
+rm -f "$out/$name.zip"
+(cd "$staging" && zip -q -r -X "$out/$name.zip" "$name")
+echo "$out/$name.zip"

@@ -12,47 +12,69 @@ std::uint32_t RotateLeft(std::uint32_t value, int bits) {
 
 }  // namespace
 
-Sha1::Sha1() : m_state{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
+namespace detail {
 
-void Sha1::Block(const std::uint8_t* block) {
-    std::uint32_t w[80];
-    for (int i = 0; i < 16; ++i) {
-        w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
-               (std::uint32_t{block[4 * i + 2]} << 8) | std::uint32_t{block[4 * i + 3]};
-    }
-    for (int i = 16; i < 80; ++i) {
-        w[i] = RotateLeft(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-    }
-    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3], e = m_state[4];
-    for (int i = 0; i < 80; ++i) {
-        std::uint32_t f;
-        std::uint32_t k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999u;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1u;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDCu;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6u;
+void Sha1BlocksPortable(std::uint32_t* state, const std::uint8_t* data, std::size_t count) {
+    for (; count > 0; --count, data += 64) {
+        std::uint32_t w[80];
+        for (int i = 0; i < 16; ++i) {
+            w[i] = (std::uint32_t{data[4 * i]} << 24) | (std::uint32_t{data[4 * i + 1]} << 16) |
+                   (std::uint32_t{data[4 * i + 2]} << 8) | std::uint32_t{data[4 * i + 3]};
         }
-        const std::uint32_t next = RotateLeft(a, 5) + f + e + k + w[i];
-        e = d;
-        d = c;
-        c = RotateLeft(b, 30);
-        b = a;
-        a = next;
+        for (int i = 16; i < 80; ++i) {
+            w[i] = RotateLeft(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        }
+        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+        // One loop per twenty-round stage, so no round asks which stage it is in.
+        auto round = [&](std::uint32_t f, std::uint32_t k, std::uint32_t word) {
+            const std::uint32_t next = RotateLeft(a, 5) + f + e + k + word;
+            e = d;
+            d = c;
+            c = RotateLeft(b, 30);
+            b = a;
+            a = next;
+        };
+        for (int i = 0; i < 20; ++i) {
+            round((b & c) | (~b & d), 0x5A827999u, w[i]);
+        }
+        for (int i = 20; i < 40; ++i) {
+            round(b ^ c ^ d, 0x6ED9EBA1u, w[i]);
+        }
+        for (int i = 40; i < 60; ++i) {
+            round((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, w[i]);
+        }
+        for (int i = 60; i < 80; ++i) {
+            round(b ^ c ^ d, 0xCA62C1D6u, w[i]);
+        }
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
     }
-    m_state[0] += a;
-    m_state[1] += b;
-    m_state[2] += c;
-    m_state[3] += d;
-    m_state[4] += e;
 }
+
+}  // namespace detail
+
+bool Sha1KernelRuns(Sha1Kernel kernel) {
+    if (kernel == Sha1Kernel::Portable) {
+        return true;
+    }
+    static const bool hasShaExtensions =
+        detail::kSha1BlocksShaExtensions != nullptr && detail::ProcessorHasShaExtensions();
+    return hasShaExtensions;
+}
+
+Sha1Kernel FastestSha1Kernel() {
+    return Sha1KernelRuns(Sha1Kernel::ShaExtensions) ? Sha1Kernel::ShaExtensions
+                                                     : Sha1Kernel::Portable;
+}
+
+Sha1::Sha1(Sha1Kernel kernel)
+    : m_blocks(kernel == Sha1Kernel::ShaExtensions && Sha1KernelRuns(kernel)
+                   ? detail::kSha1BlocksShaExtensions
+                   : &detail::Sha1BlocksPortable),
+      m_state{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
 
 void Sha1::Update(std::string_view bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -67,11 +89,13 @@ void Sha1::Update(std::string_view bytes) {
         if (m_buffered < m_buffer.size()) {
             return;
         }
-        Block(m_buffer.data());
+        m_blocks(m_state.data(), m_buffer.data(), 1);
         m_buffered = 0;
     }
-    for (; size >= 64; data += 64, size -= 64) {
-        Block(data);
+    if (size >= 64) {
+        m_blocks(m_state.data(), data, size / 64);
+        data += size / 64 * 64;
+        size %= 64;
     }
     if (size > 0) {
         std::memcpy(m_buffer.data(), data, size);

@@ -1,5 +1,6 @@
 #include "launch/CompleteVersion.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "common/Sha1.h"
 #include "launch/Rules.h"
 #include "net/DownloadSources.h"
+#include "platform/FileCalls.h"
 
 namespace tavrin {
 
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kNamedMissing = 10;
 
 std::string FileSha1(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFileStream(path, "rb");
     if (file == nullptr) {
         return {};
     }
@@ -32,13 +34,13 @@ std::string FileSha1(const std::string& path) {
 }
 
 // Present: a regular file of the right size (when known) and, when asked, the right SHA-1.
+// One status call per file: the check before every launch makes thousands of them.
 bool Present(const std::string& hostPath, const GameFile& file, bool verify) {
-    std::error_code error;
-    const fs::file_status status = fs::status(hostPath, error);
-    if (error || !fs::is_regular_file(status)) {
+    FileStatus status;
+    if (!StatPath(hostPath, status) || status.kind != FileKind::File) {
         return false;
     }
-    if (file.size > 0 && fs::file_size(hostPath, error) != file.size) {
+    if (file.size > 0 && status.size != file.size) {
         return false;
     }
     return !verify || file.sha1.empty() || FileSha1(hostPath) == file.sha1;
@@ -128,15 +130,15 @@ class Completion {
                     continue;
                 }
                 std::error_code error;
-                fs::create_directories(fs::path(to).parent_path(), error);
+                fs::create_directories(FilesystemPath(to).parent_path(), error);
                 const std::string temporary = DownloadTemporaryPath(to);
-                fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
-                if (!error) {
-                    fs::rename(temporary, to, error);
+                fs::copy_file(FilesystemPath(from), FilesystemPath(temporary),
+                              fs::copy_options::overwrite_existing, error);
+                if (!error && !RenameReplacing(temporary, to)) {
+                    error = std::error_code(errno, std::generic_category());
                 }
                 if (error) {
-                    std::error_code ignored;
-                    fs::remove(temporary, ignored);
+                    RemoveFile(temporary);
                     return MakeError("the asset copy cannot be written: " + error.message(), to);
                 }
                 ++m_report.copied;

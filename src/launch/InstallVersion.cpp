@@ -99,7 +99,7 @@ std::optional<std::chrono::seconds> FileAge(const std::string& path) {
 }
 
 Result<RemoteVersionListing> ListVersions(const GameContext& context, const InstallOptions& options,
-                                          bool freshCacheWill) {
+                                          bool useFreshCache) {
     const std::string cache = VersionListCachePath(context);
     std::optional<RemoteVersionList> cached;
     if (std::optional<std::string> text = ReadWhole(cache)) {
@@ -109,7 +109,7 @@ Result<RemoteVersionListing> ListVersions(const GameContext& context, const Inst
     }
     const std::optional<std::chrono::seconds> age = FileAge(cache);
     // A cache written "in the future" (the clock was set back) counts as old.
-    if (cached && freshCacheWill && age && *age >= std::chrono::seconds(0) &&
+    if (cached && useFreshCache && age && *age >= std::chrono::seconds(0) &&
         *age < options.listCacheFor) {
         return RemoteVersionListing{std::move(*cached), {}};
     }

@@ -225,10 +225,41 @@ std::vector<std::string> ExistingLibraries(const std::vector<std::string>& paths
     // disk once per path.
     std::unordered_map<std::string_view, bool> known;
     known.reserve(paths.size());
+    // Folders found missing: nothing below them is asked for. A version not downloaded yet
+    // lacks the whole libraries folder, and a missing path is dear where the system searches
+    // the folders above it for another spelling of its name (Wine does, for each one).
+    std::unordered_set<std::string_view> missingFolders;  // views into `paths`
+    auto parentOf = [](std::string_view path) {
+        const std::size_t slash = path.find_last_of("/\\");
+        return slash == std::string_view::npos || slash == 0 ? std::string_view()
+                                                             : path.substr(0, slash);
+    };
+    auto belowMissingFolder = [&](std::string_view path) {
+        for (std::string_view folder = parentOf(path); !folder.empty(); folder = parentOf(folder)) {
+            if (missingFolders.count(folder) > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto noteMissingFolders = [&](std::string_view path) {
+        std::string_view highest;
+        for (std::string_view folder = parentOf(path);
+             !folder.empty() && !files.DirectoryExists(std::string(folder));
+             folder = parentOf(folder)) {
+            highest = folder;
+        }
+        if (!highest.empty()) {
+            missingFolders.emplace(highest);
+        }
+    };
     for (const std::string& path : paths) {
         const auto [entry, isNew] = known.try_emplace(path, false);
-        if (isNew) {
+        if (isNew && !belowMissingFolder(path)) {
             entry->second = files.FileExists(path);
+            if (!entry->second) {
+                noteMissingFolders(path);
+            }
         }
         if (entry->second) {
             existing.push_back(path);

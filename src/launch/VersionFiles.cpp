@@ -1,7 +1,8 @@
 #include "launch/VersionFiles.h"
 
-#include <map>
+#include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include <rapidjson/document.h>
 
@@ -19,7 +20,16 @@ namespace {
 std::string Below(const GameContext& context, const std::string& folder,
                   const std::string& relative) {
     const char separator = context.Conventions().pathSeparator;
-    return folder + separator + ReplaceAll(relative, "/", std::string(1, separator));
+    std::string path;
+    path.reserve(folder.size() + 1 + relative.size());
+    path += folder;
+    path += separator;
+    path += relative;
+    if (separator != '/') {
+        std::replace(path.end() - static_cast<std::ptrdiff_t>(relative.size()), path.end(), '/',
+                     separator);
+    }
+    return path;
 }
 
 std::string WithSlash(std::string root) {
@@ -210,9 +220,13 @@ Result<std::vector<GameFile>> ListAssetObjects(const GameContext& context,
     };
     const bool isVirtual = flag("virtual");
     const bool toResources = flag("map_to_resources");
+    // Thousands of entries, read before every launch: room for all of them at once.
+    const auto entries = index["objects"].GetObject();
     std::vector<GameFile> objects;
-    std::map<std::string, std::size_t> byHash;
-    for (const auto& member : index["objects"].GetObject()) {
+    objects.reserve(entries.MemberCount());
+    std::unordered_map<std::string, std::size_t> byHash;
+    byHash.reserve(entries.MemberCount());
+    for (const auto& member : entries) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         const rapidjson::Value& entry = member.value;
         std::string hash;

@@ -1,6 +1,7 @@
 #include "net/Downloads.h"
 
 #include "common/Sha1.h"
+#include "platform/FileCalls.h"
 #include "platform/FileTransfers.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kMaxBackoff{30};
 constexpr std::size_t kNamedFailures = 10;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -53,6 +55,7 @@ struct Task {
 struct Active {
     Task task;
     std::string host;
+    std::unique_ptr<char[]> buffer;  // the file's; declared first, so it outlives the file
     std::unique_ptr<std::FILE, FileCloser> file;
     Sha1 sha;
     std::uint64_t bytes = 0;
@@ -156,12 +159,17 @@ class Engine {
         const DownloadItem& item = m_items[task.item];
         const std::string temporary = DownloadTemporaryPath(item.path);
         std::error_code error;
-        fs::create_directories(fs::path(item.path).parent_path(), error);
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
+        fs::create_directories(FilesystemPath(item.path).parent_path(), error);
+        std::unique_ptr<std::FILE, FileCloser> file(OpenFileStream(temporary, "wb"));
         if (!file) {
             Fail(task.item, "cannot write " + temporary + ": " + std::strerror(errno));
             return;
         }
+        // Bodies arrive in pieces of up to a few hundred KiB: a buffer of this size writes
+        // them in few calls without holding much per transfer.
+        // (The C library takes the size only with a buffer of the caller's.)
+        auto buffer = std::make_unique<char[]>(kWriteBuffer);
+        std::setvbuf(file.get(), buffer.get(), _IOFBF, kWriteBuffer);
         const std::uint64_t id = ++m_nextId;
         detail::FileTransferPlan plan;
         plan.url = item.sources[task.source].url;
@@ -171,6 +179,7 @@ class Engine {
         Active& active = m_active[id];
         active.task = std::move(task);
         active.host = host;
+        active.buffer = std::move(buffer);
         active.file = std::move(file);
         ++m_perHost[host];
         if (!m_pool->Add(id, plan)) {
@@ -222,8 +231,7 @@ class Engine {
         // Bytes that do not become the file leave the byte count again.
         auto forget = [&] {
             m_progress.bytesDone -= std::min(m_progress.bytesDone, active.bytes);
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
+            RemoveFile(temporary);
         };
         Task task = std::move(active.task);
         if (active.writeFailed) {
@@ -244,11 +252,10 @@ class Engine {
                 fault = "checksum mismatch: expected SHA-1 " + item.sha1 + ", received " + received;
             }
             if (fault.empty()) {
-                std::error_code error;
-                fs::rename(temporary, item.path, error);
-                if (error) {
+                if (!RenameReplacing(temporary, item.path)) {
+                    const std::string why = std::strerror(errno);
                     forget();
-                    Fail(task.item, "cannot put " + item.path + " in place: " + error.message());
+                    Fail(task.item, "cannot put " + item.path + " in place: " + why);
                     return;
                 }
                 ++m_progress.filesDone;
@@ -314,8 +321,7 @@ class Engine {
         for (auto& [id, active] : m_active) {
             m_pool->Remove(id);
             active.file.reset();
-            std::error_code ignored;
-            fs::remove(DownloadTemporaryPath(m_items[active.task.item].path), ignored);
+            RemoveFile(DownloadTemporaryPath(m_items[active.task.item].path));
         }
         m_active.clear();
         m_pool.reset();

@@ -20,14 +20,14 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-void LoadBackgroundLater(HWND window, std::string backgroundImage, std::string cachePath,
-                         std::function<void(Picture)> shown) {
+std::jthread LoadBackgroundLater(HWND window, std::string backgroundImage, std::string cachePath,
+                                 std::function<void(Picture)> shown) {
     RECT client{};
     GetClientRect(window, &client);
     const int width = client.right;
     const int height = client.bottom;
-    // The thread is not kept: the window may go first, then its picture is dropped.
-    std::thread([=, shown = std::move(shown)]() mutable {
+    // The window may go first: then the picture's message finds no window and is dropped.
+    return std::jthread([=, shown = std::move(shown)]() mutable {
         const std::string key = BackgroundCacheKey(backgroundImage, DefaultBackgroundPicture(),
                                                    width, height, kBackgroundRadius);
         Picture picture = ReadBackgroundCache(cachePath, key, width, height);
@@ -43,7 +43,7 @@ void LoadBackgroundLater(HWND window, std::string backgroundImage, std::string c
                               [shown = std::move(shown), picture = std::move(picture)]() mutable {
                                   shown(std::move(picture));
                               });
-    }).detach();
+    });
 }
 
 }  // namespace tavrin::winshell

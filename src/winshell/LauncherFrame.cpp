@@ -273,6 +273,10 @@ void LauncherFrame::CreateControls() {
             m_editProcedures[control] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                 control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProcedure)));
         }
+        if (spec.kind == ControlKind::EditableList) {
+            m_editProcedures[control] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProcedure)));
+        }
     }
     PlaceControls();
 }
@@ -703,6 +707,10 @@ LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_COMMAND: {
             const int code = HIWORD(wParam);
+            if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) {
+                InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr,
+                               FALSE);  // its frame's colour
+            }
             if ((code == BN_CLICKED || code == CBN_SELCHANGE) && lParam != 0 && onCommand) {
                 onCommand(LOWORD(wParam));
             }

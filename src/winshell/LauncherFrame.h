@@ -68,6 +68,7 @@ class LauncherFrame {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ComboProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
@@ -80,6 +81,8 @@ class LauncherFrame {
     HBRUSH ControlBrush(HDC dc, HWND control, bool field);
     ControlKind KindOf(int id) const;
     void PaintEditFrame(HWND edit);
+    void PaintComboBox(HWND combo, HDC dc);
+    void CentreComboField(HWND combo);
 
     HWND m_window = nullptr;
     std::span<const ControlSpec> m_controls;
@@ -101,6 +104,7 @@ class LauncherFrame {
     HBRUSH m_groundBrush = nullptr;
     HBRUSH m_fieldBrush = nullptr;
     HBRUSH m_listBrush = nullptr;  // the plain field of list boxes and choice lists
+    // The system's procedures of the input boxes and lists drawn in the launcher's look.
     std::map<HWND, WNDPROC> m_editProcedures;
     std::map<UINT_PTR, std::function<void()>> m_timers;
     UINT_PTR m_nextTimer = 1;

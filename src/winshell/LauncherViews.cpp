@@ -98,14 +98,14 @@ void Win32MainView::AskCharacter(const std::vector<std::string>& names,
 }
 
 void Win32MainView::StartBackground(std::function<void()> shown) {
-    LoadBackgroundLater(m_frame.Handle(), m_host.backgroundImage ? m_host.backgroundImage() : "",
-                        m_host.cachePath,
-                        [frame = &m_frame, shown = std::move(shown)](Picture picture) {
-                            frame->SetBackground(std::move(picture));
-                            if (shown) {
-                                shown();
-                            }
-                        });
+    m_backgroundLoads.push_back(LoadBackgroundLater(
+        m_frame.Handle(), m_host.backgroundImage ? m_host.backgroundImage() : "", m_host.cachePath,
+        [frame = &m_frame, shown = std::move(shown)](Picture picture) {
+            frame->SetBackground(std::move(picture));
+            if (shown) {
+                shown();
+            }
+        }));
 }
 
 void Win32MainView::ShowCrashReport(const CrashReport& report) {
@@ -224,9 +224,9 @@ void Win32SettingsView::ChooseFile(const FileQuestion& question,
 }
 
 void Win32SettingsView::StartBackground() {
-    LoadBackgroundLater(
+    m_backgroundLoads.push_back(LoadBackgroundLater(
         m_frame.Handle(), m_host.backgroundImage ? m_host.backgroundImage() : "", m_host.cachePath,
-        [frame = &m_frame](Picture picture) { frame->SetBackground(std::move(picture)); });
+        [frame = &m_frame](Picture picture) { frame->SetBackground(std::move(picture)); }));
 }
 
 void Win32SettingsView::OpenInstallWindow() {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frontend/GameOutputFeed.h"
 #include "frontend/InstallWindowView.h"
@@ -56,6 +58,8 @@ class Win32MainView : public MainWindowView {
   private:
     LauncherFrame& m_frame;
     ViewHost& m_host;
+    // Background loads still running end with the view (last member: joined first).
+    std::vector<std::jthread> m_backgroundLoads;
 };
 
 // The settings window shown for SettingsWindowLogic.
@@ -97,6 +101,8 @@ class Win32InstallView : public InstallWindowView {
   private:
     LauncherFrame& m_frame;
     ViewHost& m_host;
+    // Background loads still running end with the view (last member: joined first).
+    std::vector<std::jthread> m_backgroundLoads;
 };
 
 // The output window ("游戏日志") as the output feed sees it.

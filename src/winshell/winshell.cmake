@@ -29,6 +29,7 @@ add_library(tavrin_winshell STATIC
     ${_winshell}/Dpi.cpp
     ${_winshell}/FrameScheduler.cpp
     ${_winshell}/LauncherFrame.cpp
+    ${_winshell}/LauncherFrameCombo.cpp
     ${_winshell}/LauncherViews.cpp
     ${_winshell}/LauncherWindows.cpp
     ${_winshell}/Picture.cpp

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tavrin {
 namespace {
@@ -15,19 +17,62 @@ struct KnownSha1 {
 
 class Sha1KnownDigestTest : public ::testing::TestWithParam<KnownSha1> {};
 
+// Every kernel this processor runs; the portable one runs everywhere.
+std::vector<Sha1Kernel> RunningKernels() {
+    std::vector<Sha1Kernel> kernels{Sha1Kernel::Portable};
+    if (Sha1KernelRuns(Sha1Kernel::ShaExtensions)) {
+        kernels.push_back(Sha1Kernel::ShaExtensions);
+    }
+    return kernels;
+}
+
 TEST_P(Sha1KnownDigestTest, MatchesSha1sum) {
     EXPECT_EQ(Sha1Hex(GetParam().input), GetParam().digest);
+    for (Sha1Kernel kernel : RunningKernels()) {
+        Sha1 sha(kernel);
+        sha.Update(GetParam().input);
+        EXPECT_EQ(sha.FinishHex(), GetParam().digest) << "kernel " << static_cast<int>(kernel);
+    }
 }
 
 // The same digest whatever pieces the bytes arrive in, across every block-boundary case.
 TEST_P(Sha1KnownDigestTest, PiecesGiveTheSameDigest) {
     const std::string& input = GetParam().input;
-    for (std::size_t piece : {1u, 3u, 55u, 63u, 64u, 65u, 4097u}) {
-        Sha1 sha;
-        for (std::size_t at = 0; at < input.size(); at += piece) {
-            sha.Update(std::string_view(input).substr(at, piece));
+    for (Sha1Kernel kernel : RunningKernels()) {
+        for (std::size_t piece : {1u, 3u, 55u, 63u, 64u, 65u, 4097u}) {
+            Sha1 sha(kernel);
+            for (std::size_t at = 0; at < input.size(); at += piece) {
+                sha.Update(std::string_view(input).substr(at, piece));
+            }
+            EXPECT_EQ(sha.FinishHex(), GetParam().digest)
+                << "pieces of " << piece << ", kernel " << static_cast<int>(kernel);
         }
-        EXPECT_EQ(sha.FinishHex(), GetParam().digest) << "pieces of " << piece;
+    }
+}
+
+// The processor's kernel agrees with the portable one on random bytes of every length around
+// the block boundaries and on long runs of many blocks.
+TEST(Sha1Kernels, AgreeOnRandomBytes) {
+    if (!Sha1KernelRuns(Sha1Kernel::ShaExtensions)) {
+        GTEST_SKIP() << "this processor has no SHA instructions";
+    }
+    std::mt19937 random(7);
+    std::string bytes(300000, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length < 260; ++length) {
+        lengths.push_back(length);
+    }
+    lengths.insert(lengths.end(), {4095, 4096, 65537, bytes.size()});
+    for (std::size_t length : lengths) {
+        const std::string_view part(bytes.data(), length);
+        Sha1 portable(Sha1Kernel::Portable);
+        Sha1 fast(Sha1Kernel::ShaExtensions);
+        portable.Update(part);
+        fast.Update(part);
+        ASSERT_EQ(fast.FinishHex(), portable.FinishHex()) << length << " bytes";
     }
 }
 

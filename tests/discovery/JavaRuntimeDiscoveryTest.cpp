@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,15 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The runtimes of this machine, found from the system's registration.
+// The runtimes of this machine, found from the system's own registration.
 TEST(JavaRuntimeDiscovery, FindsTheSystemsDefaultRuntime) {
-    const AlternativesJavaRegistry registry;
-    const std::string home = registry.CurrentJavaHome();
+    const std::unique_ptr<JavaRegistry> registry = SystemJavaRegistry();
+    const std::string home = registry->CurrentJavaHome();
     if (home.empty()) {
         GTEST_SKIP() << "no java registered on this machine";
     }
     JavaRuntimeList list;
-    ASSERT_EQ(FindJavaRuntimes(list, registry), 0);
+    ASSERT_EQ(FindJavaRuntimes(list, *registry), 0);
     const auto found = std::find_if(list.begin(), list.end(), [&](const JavaRuntime& runtime) {
         return runtime.javawPath == home + "/bin/java";
     });

@@ -124,18 +124,21 @@ TEST(CollectLibraries, ChildFirstThenParentWithoutDeduplication) {
 
 TEST(ExistingLibraries, DropsMissingFilesAndDirectoriesKeepsOrder) {
     TemporaryDirectory dir;
+    // "a" is missing as a folder, with more below it; "ab" beside it is not.
     WriteManifest(dir.Path(), "v", R"({"libraries":[
-        {"name":"b:present:1"},{"name":"a:missing:1"},{"name":"d:isdir:1"},{"name":"b:present:1"},{"name":"c:also:2"}
+        {"name":"b:present:1"},{"name":"a:missing:1"},{"name":"d:isdir:1"},{"name":"b:present:1"},
+        {"name":"a:missing:2"},{"name":"ab:beside:1"},{"name":"b:gone:1"},{"name":"c:also:2"}
     ]})");
     TouchLibrary(dir.Path(), "b/present/1/present-1.jar");
     TouchLibrary(dir.Path(), "c/also/2/also-2.jar");
+    TouchLibrary(dir.Path(), "ab/beside/1/beside-1.jar");
     std::filesystem::create_directories(dir.Path() + "/libraries/d/isdir/1/isdir-1.jar");
     const GameContext context{dir.Path(), &LinuxConventions()};
     const std::string base = dir.Path() + "/libraries/";
     EXPECT_EQ(ExistingLibraries(context, "v"),
-              (std::vector<std::string>{base + "b/present/1/present-1.jar",
-                                        base + "b/present/1/present-1.jar",
-                                        base + "c/also/2/also-2.jar"}));
+              (std::vector<std::string>{
+                  base + "b/present/1/present-1.jar", base + "b/present/1/present-1.jar",
+                  base + "ab/beside/1/beside-1.jar", base + "c/also/2/also-2.jar"}));
 }
 
 TEST(ExistingLibraries, WindowsTextFormMappedOntoRealDirectory) {

@@ -9,6 +9,9 @@ path starts with /fault/<mode>/:
   404, 500  always that status
   redirect  302 to the same path at --other (another server)
   trickle   8 bytes every 1.2 s four times, then the rest
+
+A path that names a folder is answered with the file ".index" in it, as a service answers both
+a path and the paths below it (Fabric's loader list and a loader's profile).
 """
 
 import argparse
@@ -66,6 +69,8 @@ class Handler(BaseHTTPRequestHandler):
         if mode == 'redirect':
             return self.status(302, [('Location', self.server.other + path)])
         target = os.path.realpath(os.path.join(self.server.root, path.lstrip('/')))
+        if os.path.isdir(target):
+            target = os.path.join(target, '.index')
         if not target.startswith(os.path.realpath(self.server.root) + os.sep) or not os.path.isfile(target):
             return self.status(404)
         with open(target, 'rb') as f:

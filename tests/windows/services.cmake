@@ -27,3 +27,17 @@ add_test(NAME test_net_winhttp
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/with-http-servers.sh ${TAVRIN_WINE_RUN}
             ${TAVRIN_WINE_STATE} $<TARGET_FILE:test_net_winhttp>)
 set_tests_properties(test_net_winhttp PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 240)
+
+# The download engine over WinHTTP (bodies streamed to disk) against two fault-mode file
+# servers, which the wrapper runs on the Linux side.
+if(TARGET tavrin_http)
+    add_executable(test_net_winhttp_downloads ${CMAKE_CURRENT_LIST_DIR}/WinHttpDownloadsTest.cpp)
+    target_link_libraries(test_net_winhttp_downloads PRIVATE tavrin_http GTest::gtest
+                                                             GTest::gtest_main)
+    target_include_directories(test_net_winhttp_downloads PRIVATE ${_tests})
+    add_test(NAME test_net_winhttp_downloads
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/with-download-servers.sh ${TAVRIN_WINE_RUN}
+                ${TAVRIN_WINE_STATE} $<TARGET_FILE:test_net_winhttp_downloads>)
+    set_tests_properties(test_net_winhttp_downloads PROPERTIES FIXTURES_REQUIRED wine_prefix
+                                                               TIMEOUT 240)
+endif()

@@ -5,6 +5,7 @@
 # The program learns where they are from the environment:
 #   TAVRIN_TEST_ACCOUNT_PORT     the password login (tests/support/account_service.py)
 #   TAVRIN_TEST_MICROSOFT_PORT   the Microsoft services (tests/support/microsoft_services.py)
+#   TAVRIN_TEST_YGGDRASIL_PORT   a third-party account service (tests/support/yggdrasil_service.py)
 #   TAVRIN_TEST_RECORD           the folder where they record what arrived, as a Windows path:
 #                                account\last-password, microsoft\requests.log
 # Both are stopped when the command ends, however it ends.
@@ -35,11 +36,13 @@ port() {  # NAME: that port, once the service printed it (ten seconds at most)
 
 start account account_service.py
 start microsoft microsoft_services.py
+start yggdrasil yggdrasil_service.py
 TAVRIN_TEST_ACCOUNT_PORT=$(port account)
 TAVRIN_TEST_MICROSOFT_PORT=$(port microsoft)
+TAVRIN_TEST_YGGDRASIL_PORT=$(port yggdrasil)
 # Wine shows the Unix root as drive Z:.
 TAVRIN_TEST_RECORD="Z:${dir//\//\\}"
-export TAVRIN_TEST_ACCOUNT_PORT TAVRIN_TEST_MICROSOFT_PORT TAVRIN_TEST_RECORD
+export TAVRIN_TEST_ACCOUNT_PORT TAVRIN_TEST_MICROSOFT_PORT TAVRIN_TEST_YGGDRASIL_PORT TAVRIN_TEST_RECORD
 
 # Not exec: the services are stopped once the command has ended.
 status=0

@@ -8,6 +8,8 @@
 namespace tavrin::detail {
 namespace {
 
+constexpr long kReceiveBuffer = 256 * 1024;
+
 struct Transfer {
     std::uint64_t id = 0;
     CURL* easy = nullptr;
@@ -84,6 +86,8 @@ class CurlTransferPool final : public FileTransferPool {
             (plan.trustedCaFile.empty() || set(CURLOPT_CAINFO, plan.trustedCaFile.c_str())) &&
             set(CURLOPT_USERAGENT, plan.userAgent.c_str()) &&
             set(CURLOPT_CONNECTTIMEOUT, plan.connectTimeoutSeconds) &&
+            // Larger reads than the default 16 KiB: fewer calls and callbacks per megabyte.
+            set(CURLOPT_BUFFERSIZE, kReceiveBuffer) &&
             // A stall: fewer than one byte a second for stallSeconds.
             set(CURLOPT_LOW_SPEED_LIMIT, 1L) && set(CURLOPT_LOW_SPEED_TIME, plan.stallSeconds) &&
             set(CURLOPT_HEADERFUNCTION, &OnHeader) && set(CURLOPT_HEADERDATA, &transfer) &&

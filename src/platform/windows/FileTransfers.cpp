@@ -1,25 +1,55 @@
 #include "platform/FileTransfers.h"
 
 #include "platform/HttpTransfer.h"
+#include "platform/windows/StreamedTransfer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <string>
 #include <thread>
 
 namespace tavrin::detail {
 namespace {
 
-// A few worker threads, each running one WinHTTP exchange at a time (HttpTransfer.cpp); a
-// finished body is handed to the sink on the pool's own thread. A body is held in memory
-// until its exchange ends, so a worker holds at most one file.
+// A few worker threads, each running one WinHTTP exchange at a time (HttpTransfer.cpp). The
+// body is handed on as it arrives: a worker queues its pieces, and the pool's own thread gives
+// them to the sink, which writes them to disk. A worker whose queue is full waits, so a
+// transfer holds at most kMostQueuedBytes in memory whatever the file's size.
 constexpr int kMaxWorkers = 8;
 constexpr std::size_t kMaxFileBytes = 512u * 1024u * 1024u;
+constexpr std::size_t kMostQueuedBytes = 1024u * 1024u;
 
-struct Finished {
+bool IsSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+// One transfer, between the pool's thread and the worker that runs it; guarded by the pool's
+// mutex.
+struct Transfer {
+    std::uint64_t id = 0;
+    FileTransferPlan plan;
+    std::deque<std::string> pieces;  // body bytes not yet given to the sink
+    std::size_t queuedBytes = 0;
+    bool dropped = false;  // removed, stopped by the sink, or the pool closed: the worker stops
+    bool ended = false;    // the exchange is over; `result` holds how, and no piece follows
     FileTransferResult result;
-    std::string body;
+};
+
+// What the pool and its workers share. Workers keep it alive: a pool that closes does not
+// wait for an exchange that waits for a stalled server (the stall time-out ends it later).
+struct PoolState {
+    std::mutex mutex;
+    std::condition_variable work;  // a transfer waits for a worker, or the pool closes
+    std::condition_variable news;  // pieces or an end for the pool's thread
+    std::condition_variable room;  // a queue was emptied, or a transfer dropped
+    bool closing = false;
+    std::deque<std::shared_ptr<Transfer>> waiting;
+    std::map<std::uint64_t, std::shared_ptr<Transfer>> live;  // added, not yet ended or removed
 };
 
 int StatusOf(const std::string& headerBlock) {
@@ -71,107 +101,163 @@ FileTransferEnd EndOf(TransferFailure failure) {
 
 class WinHttpTransferPool final : public FileTransferPool {
   public:
-    explicit WinHttpTransferPool(int workers) {
+    explicit WinHttpTransferPool(int workers) : m_state(std::make_shared<PoolState>()) {
         for (int i = 0; i < workers; ++i) {
-            m_workers.emplace_back([this] { Work(); });
+            std::thread(Work, m_state).detach();
         }
     }
     ~WinHttpTransferPool() override {
         {
-            std::lock_guard lock(m_mutex);
-            m_closing = true;
-            m_waiting.clear();
+            std::lock_guard lock(m_state->mutex);
+            m_state->closing = true;
+            m_state->waiting.clear();
+            for (auto& [id, transfer] : m_state->live) {
+                transfer->dropped = true;
+            }
+            m_state->live.clear();
         }
-        m_wake.notify_all();
-        for (std::thread& worker : m_workers) {
-            worker.join();
-        }
+        m_state->work.notify_all();
+        m_state->room.notify_all();
     }
 
     bool Add(std::uint64_t id, const FileTransferPlan& plan) override {
-        std::lock_guard lock(m_mutex);
-        m_live.insert(id);
-        m_waiting.push_back({id, plan});
-        m_wake.notify_one();
+        auto transfer = std::make_shared<Transfer>();
+        transfer->id = id;
+        transfer->plan = plan;
+        std::lock_guard lock(m_state->mutex);
+        m_state->live[id] = transfer;
+        m_state->waiting.push_back(std::move(transfer));
+        m_state->work.notify_one();
         return true;
     }
 
     void Remove(std::uint64_t id) override {
-        std::lock_guard lock(m_mutex);
-        m_live.erase(id);
-        std::erase_if(m_waiting, [id](const auto& entry) { return entry.first == id; });
+        std::lock_guard lock(m_state->mutex);
+        auto found = m_state->live.find(id);
+        if (found == m_state->live.end()) {
+            return;
+        }
+        found->second->dropped = true;
+        std::erase(m_state->waiting, found->second);
+        m_state->live.erase(found);
+        m_state->room.notify_all();
     }
 
     std::vector<FileTransferResult> Run(int waitMilliseconds,
                                         const FileTransferSink& sink) override {
-        std::deque<Finished> finished;
+        // What arrived, taken under the lock and handed on outside it.
+        struct Arrived {
+            std::shared_ptr<Transfer> transfer;
+            std::deque<std::string> pieces;
+            bool ended = false;
+        };
+        std::vector<Arrived> arrived;
         {
-            std::unique_lock lock(m_mutex);
-            m_done.wait_for(lock, std::chrono::milliseconds(waitMilliseconds),
-                            [this] { return !m_finished.empty(); });
-            finished.swap(m_finished);
-        }
-        std::vector<FileTransferResult> ended;
-        for (Finished& entry : finished) {
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_live.erase(entry.result.id) == 0) {
-                    continue;  // removed while it ran
+            std::unique_lock lock(m_state->mutex);
+            auto hasNews = [this] {
+                for (const auto& [id, transfer] : m_state->live) {
+                    if (!transfer->pieces.empty() || transfer->ended) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            m_state->news.wait_for(lock, std::chrono::milliseconds(waitMilliseconds), hasNews);
+            for (const auto& [id, transfer] : m_state->live) {
+                if (!transfer->pieces.empty() || transfer->ended) {
+                    // The end is set after the last piece: taken together, nothing is missed.
+                    arrived.push_back({transfer, std::move(transfer->pieces), transfer->ended});
+                    transfer->pieces.clear();
+                    transfer->queuedBytes = 0;
                 }
             }
-            if (entry.result.end == FileTransferEnd::Finished && entry.result.status >= 200 &&
-                entry.result.status <= 299 && !entry.body.empty() &&
-                !sink(entry.result.id, entry.body)) {
-                entry.result.end = FileTransferEnd::Aborted;
+        }
+        m_state->room.notify_all();
+
+        std::vector<FileTransferResult> ended;
+        for (Arrived& entry : arrived) {
+            const std::uint64_t id = entry.transfer->id;
+            bool stopped = false;
+            for (const std::string& piece : entry.pieces) {
+                if (!sink(id, piece)) {
+                    stopped = true;
+                    break;
+                }
             }
-            ended.push_back(entry.result);
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->live.count(id) == 0) {
+                continue;  // removed meanwhile (by the sink's owner)
+            }
+            if (stopped) {
+                // Ends now; the worker stops at its next piece.
+                entry.transfer->dropped = true;
+                m_state->live.erase(id);
+                m_state->room.notify_all();
+                FileTransferResult result;
+                result.id = id;
+                result.end = FileTransferEnd::Aborted;
+                result.status = entry.transfer->result.status;
+                ended.push_back(result);
+            } else if (entry.ended) {
+                m_state->live.erase(id);
+                ended.push_back(entry.transfer->result);
+            }
         }
         return ended;
     }
 
   private:
-    void Work() {
+    static void Work(std::shared_ptr<PoolState> state) {
         while (true) {
-            std::pair<std::uint64_t, FileTransferPlan> job;
+            std::shared_ptr<Transfer> transfer;
             {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_closing || !m_waiting.empty(); });
-                if (m_closing) {
+                std::unique_lock lock(state->mutex);
+                state->work.wait(lock, [&] { return state->closing || !state->waiting.empty(); });
+                if (state->closing) {
                     return;
                 }
-                job = std::move(m_waiting.front());
-                m_waiting.pop_front();
+                transfer = std::move(state->waiting.front());
+                state->waiting.pop_front();
             }
-            TransferPlan plan;
-            plan.url = job.second.url;
-            plan.userAgent = job.second.userAgent;
-            plan.connectTimeoutSeconds = job.second.connectTimeoutSeconds;
-            plan.idleTimeoutSeconds = job.second.stallSeconds;
-            plan.trustedCaFile = job.second.trustedCaFile;
-            plan.maxBodyBytes = kMaxFileBytes;
-            TransferOutcome outcome = RunTransfer(plan);
-            Finished entry;
-            entry.result.id = job.first;
-            entry.result.status = StatusOf(outcome.headerBlock);
-            entry.result.retryAfterSeconds = RetryAfterOf(outcome.headerBlock);
-            entry.result.end = EndOf(outcome.failure);
-            entry.body = std::move(outcome.body);
-            {
-                std::lock_guard lock(m_mutex);
-                m_finished.push_back(std::move(entry));
-            }
-            m_done.notify_one();
+            Exchange(*state, transfer);
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    bool m_closing = false;
-    std::deque<std::pair<std::uint64_t, FileTransferPlan>> m_waiting;
-    std::deque<Finished> m_finished;
-    std::set<std::uint64_t> m_live;
-    std::vector<std::thread> m_workers;
+    static void Exchange(PoolState& state, const std::shared_ptr<Transfer>& transfer) {
+        TransferPlan plan;
+        plan.url = transfer->plan.url;
+        plan.userAgent = transfer->plan.userAgent;
+        plan.connectTimeoutSeconds = transfer->plan.connectTimeoutSeconds;
+        plan.idleTimeoutSeconds = transfer->plan.stallSeconds;
+        plan.trustedCaFile = transfer->plan.trustedCaFile;
+        plan.maxBodyBytes = kMaxFileBytes;
+        auto queue = [&state, &transfer](const std::string& headerBlock, std::string_view bytes) {
+            std::unique_lock lock(state.mutex);
+            if (!IsSuccess(StatusOf(headerBlock))) {
+                return !transfer->dropped;  // another status's body is read, not kept
+            }
+            state.room.wait(lock, [&] {
+                return transfer->dropped || transfer->queuedBytes < kMostQueuedBytes;
+            });
+            if (transfer->dropped) {
+                return false;
+            }
+            transfer->pieces.emplace_back(bytes);
+            transfer->queuedBytes += bytes.size();
+            state.news.notify_one();
+            return true;
+        };
+        const TransferOutcome outcome = RunStreamedTransfer(plan, queue);
+        std::lock_guard lock(state.mutex);
+        transfer->result.id = transfer->id;
+        transfer->result.status = StatusOf(outcome.headerBlock);
+        transfer->result.retryAfterSeconds = RetryAfterOf(outcome.headerBlock);
+        transfer->result.end = EndOf(outcome.failure);
+        transfer->ended = true;
+        state.news.notify_one();
+    }
+
+    std::shared_ptr<PoolState> m_state;
 };
 
 }  // namespace

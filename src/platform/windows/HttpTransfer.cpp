@@ -1,4 +1,5 @@
 #include "platform/HttpTransfer.h"
+#include "platform/windows/StreamedTransfer.h"
 
 #include <windows.h>
 // winhttp.h needs the types of windows.h.
@@ -332,6 +333,17 @@ bool IsHttpUrl(std::string_view url) {
 }
 
 TransferOutcome RunTransfer(const TransferPlan& plan) {
+    std::string body;
+    TransferOutcome outcome =
+        RunStreamedTransfer(plan, [&body](const std::string&, std::string_view bytes) {
+            body.append(bytes);
+            return true;
+        });
+    outcome.body = std::move(body);
+    return outcome;
+}
+
+TransferOutcome RunStreamedTransfer(const TransferPlan& plan, const StreamedBodySink& sink) {
     TransferOutcome outcome;
     auto fail = [&outcome](TransferFailure failure) {
         outcome.failure = failure;
@@ -416,9 +428,9 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         // libcurl sends it), never to another host a redirect leads to.
         if (!plan.serverUserName.empty() && !plan.serverPassword.empty() &&
             target.host == firstHost && target.port == firstPort) {
-            const std::wstring line =
-                windows::Utf8ToWide("Authorization: Basic " +
-                               Base64(plan.serverUserName + ":" + plan.serverPassword) + "\r\n");
+            const std::wstring line = windows::Utf8ToWide(
+                "Authorization: Basic " + Base64(plan.serverUserName + ":" + plan.serverPassword) +
+                "\r\n");
             if (!w.addRequestHeaders(h, line.c_str(), static_cast<DWORD>(line.size()),
                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
                 return fail(TransferFailure::Credentials);
@@ -435,9 +447,9 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
             // carries them from the start, as it does over libcurl. (A tunnel's CONNECT is
             // WinHTTP's own and waits for the challenge.)
             if (!target.secure) {
-                const std::wstring line =
-                    windows::Utf8ToWide("Proxy-Authorization: Basic " +
-                                   Base64(plan.proxyUserName + ":" + plan.proxyPassword) + "\r\n");
+                const std::wstring line = windows::Utf8ToWide(
+                    "Proxy-Authorization: Basic " +
+                    Base64(plan.proxyUserName + ":" + plan.proxyPassword) + "\r\n");
                 if (!w.addRequestHeaders(h, line.c_str(), static_cast<DWORD>(line.size()),
                                          WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
                     return fail(TransferFailure::Credentials);
@@ -514,7 +526,11 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
         }
     }
     if (hasBody) {
+        // Read in pieces of a bounded size: what the sink is handed at once stays small
+        // whatever the server has sent ahead.
+        constexpr DWORD kLargestPiece = 256 * 1024;
         std::string chunk;
+        std::uint64_t received = 0;
         for (;;) {
             if (clock.Expired() || !SetTimeouts(w, h, plan, clock)) {
                 return fail(TransferFailure::Read);
@@ -526,7 +542,8 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
             if (available == 0) {
                 break;
             }
-            if (outcome.body.size() + available > plan.maxBodyBytes) {
+            available = std::min(available, kLargestPiece);
+            if (received + available > plan.maxBodyBytes) {
                 return fail(TransferFailure::Read);
             }
             chunk.resize(available);
@@ -537,10 +554,13 @@ TransferOutcome RunTransfer(const TransferPlan& plan) {
             if (read == 0) {
                 break;
             }
-            outcome.body.append(chunk.data(), read);
+            received += read;
+            if (!sink(outcome.headerBlock, std::string_view(chunk.data(), read))) {
+                return fail(TransferFailure::Read);
+            }
         }
         // A connection that closed early can look like the end of the body.
-        if (hasDeclared && outcome.body.size() != declaredBytes) {
+        if (hasDeclared && received != declaredBytes) {
             return fail(TransferFailure::Read);
         }
     }

@@ -1,0 +1,222 @@
+// The Win32 windows at the monitor's scale, under Wine and Xvfb: the run's prefix says the
+// DPI (96 in the shared prefix, 144 for 150 % in a prefix of its own, through LogPixels), and
+// TAVRIN_EXPECTED_DPI tells this program which one to expect. Every control's place and size,
+// and every font, must be the 100 % layout's times the scale, drawn by a window that handles
+// the DPI itself (not a 96-DPI window stretched by the system, which blurs the text). The
+// lists must look like the input boxes: their text in the middle of the height, their frame
+// the boxes' thin light line.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Win32WindowTestSupport.h"
+#include "winshell/BackgroundLoader.h"
+#include "winshell/BuiltInPictures.h"
+#include "winshell/ControlLayout.h"
+#include "winshell/Dpi.h"
+#include "winshell/LauncherWindows.h"
+#include "winshell/WindowBackground.h"
+#include "winshell/WindowsServices.h"
+
+namespace tavrin::test {
+namespace {
+
+using namespace tavrin::winshell;
+
+UINT ExpectedDpi() {
+    const char* dpi = std::getenv("TAVRIN_EXPECTED_DPI");
+    return dpi != nullptr ? static_cast<UINT>(std::atoi(dpi)) : 96u;
+}
+
+// A 100 % length at the expected scale, rounded half away from zero.
+int AtScale(int length) {
+    return static_cast<int>(std::lround(length * static_cast<double>(ExpectedDpi()) / 96.0));
+}
+
+int FontHeight(HWND control) {
+    auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW description{};
+    if (font == nullptr || GetObjectW(font, sizeof(description), &description) == 0) {
+        return 0;
+    }
+    return std::abs(description.lfHeight);
+}
+
+// The brightest channel of a pixel.
+int Brightest(std::uint32_t pixel) {
+    return std::max({pixel & 0xff, (pixel >> 8) & 0xff, (pixel >> 16) & 0xff});
+}
+
+class Win32WindowScale : public testing::Test {
+  protected:
+    static void SetUpTestSuite() { DeclareDpiAwareness(); }
+    void SetUp() override {
+        std::filesystem::create_directories(m_folder.Path() / ".minecraft" / "versions" / "fake");
+        std::ofstream(m_folder.Path() / ".minecraft" / "versions" / "fake" / "fake.json")
+            << R"({"id":"fake","type":"release","mainClass":"Main","minecraftArguments":"","libraries":[]})";
+        std::ofstream(m_folder.Path() / "TavrinLauncherConfig.log", std::ios::binary)
+            << "[JavaPath]\r\nJavaPath=C:\\nowhere\\javaw.exe\r\n";
+        m_services = std::make_unique<WindowsServices>(m_folder.Utf8());
+        m_windows = std::make_unique<LauncherWindows>(
+            m_services->Services(), m_folder.Utf8(),
+            [](const std::string&) -> Result<void> { return {}; });
+        m_windows->Show();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return SendDlgItemMessageW(Main(), kVersionsId, CB_GETCOUNT, 0, 0) > 0; }));
+        ClickControl(Main(), kSettingsButtonId);
+        ASSERT_NE(m_windows->Settings(), nullptr);
+    }
+    void TearDown() override {
+        m_windows.reset();
+        m_services.reset();
+    }
+    HWND Main() { return m_windows->Main().Handle(); }
+    HWND Settings() { return m_windows->Settings()->Handle(); }
+
+    TempFolder m_folder;
+    std::unique_ptr<WindowsServices> m_services;
+    std::unique_ptr<LauncherWindows> m_windows;
+};
+
+TEST_F(Win32WindowScale, EveryControlIsPlacedAndLetteredAtTheMonitorsScale) {
+    ASSERT_EQ(WindowDpi(Main()), ExpectedDpi()) << "the prefix does not have the expected DPI";
+    // The window handles its DPI itself: the system does not stretch it.
+    using ContextOf = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using AwarenessOf = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto contextOf = reinterpret_cast<ContextOf>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+    auto awarenessOf = reinterpret_cast<AwarenessOf>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    ASSERT_TRUE(contextOf != nullptr && awarenessOf != nullptr);
+    EXPECT_EQ(awarenessOf(contextOf(Main())), DPI_AWARENESS_PER_MONITOR_AWARE);
+
+    struct Window {
+        HWND handle;
+        std::span<const ControlSpec> controls;
+    };
+    for (const Window& window :
+         {Window{Main(), kMainControls}, Window{Settings(), kSettingsControls}}) {
+        RECT client{};
+        GetClientRect(window.handle, &client);
+        EXPECT_EQ(client.right, AtScale(kWindowWidth));
+        EXPECT_EQ(client.bottom, AtScale(kWindowHeight));
+        for (const ControlSpec& spec : window.controls) {
+            SCOPED_TRACE(spec.name);
+            HWND control = GetDlgItem(window.handle, spec.id);
+            ASSERT_NE(control, nullptr);
+            const RECT place = PlaceIn(window.handle, control);
+            EXPECT_EQ(place.left, AtScale(spec.x));
+            EXPECT_EQ(place.top, AtScale(spec.y));
+            EXPECT_EQ(place.right - place.left, AtScale(spec.width));
+            EXPECT_EQ(place.bottom - place.top, AtScale(spec.height));
+            if (spec.kind == ControlKind::Picture || spec.kind == ControlKind::PictureButton) {
+                continue;
+            }
+            // The launcher's texts: 13 px, the two big buttons 15 px, the small notes 11 px.
+            int pixels = 13;
+            if (spec.id == kLaunchButtonId || spec.id == kSaveButtonId) {
+                pixels = 15;
+            } else if (spec.id == kMainCreditId || spec.id == kSettingsCreditId ||
+                       spec.id == kServiceNameId) {
+                pixels = 11;
+            }
+            EXPECT_EQ(FontHeight(control), AtScale(pixels));
+        }
+    }
+}
+
+TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
+    // Wait until the background is on screen, so that the frame is read over the picture.
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    PumpUntil([] { return false; }, 1);
+    struct List {
+        HWND window;
+        int list;
+        int box;  // an input box of the same window, for comparison
+    };
+    // The settings window first, then the main window once the settings window (at the same
+    // place) has closed: the screen shows the window on top.
+    const List rows[] = {{Settings(), kJavaListId, kJvmId}, {Main(), kVersionsId, kEMailId}};
+    for (const List& row : rows) {
+        if (row.window == Main()) {
+            ClickControl(Settings(), kSaveButtonId);
+            ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
+            PumpUntil([] { return false; }, 1);
+        }
+        SCOPED_TRACE(GetDlgCtrlID(GetDlgItem(row.window, row.list)));
+        HWND list = GetDlgItem(row.window, row.list);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(GetComboBoxInfo(list, &info));
+        ASSERT_NE(info.hwndItem, nullptr);
+        RECT client{};
+        GetClientRect(list, &client);
+        const RECT field = PlaceIn(list, info.hwndItem);
+        // The text field sits in the middle of the height, 8 px in, as a box's text does.
+        EXPECT_LE(std::abs(field.top - (client.bottom - field.bottom)), 1)
+            << field.top << " above, " << client.bottom - field.bottom << " below";
+        EXPECT_EQ(field.left, AtScale(8));
+        EXPECT_EQ(FontHeight(info.hwndItem), AtScale(13));
+        HWND box = GetDlgItem(row.window, row.box);
+        RECT boxClient{};
+        GetClientRect(box, &boxClient);
+        EXPECT_LE(std::abs((field.bottom - field.top) - (boxClient.bottom - boxClient.top)), 2);
+
+        // On screen: the frame is the boxes' thin line over the dark field, not the system's
+        // white 3-D edge, all round.
+        const Picture shot = ScreenPixels(row.window);
+        RECT place = PlaceIn(row.window, list);
+        const int rows[] = {place.top, place.bottom - 1};
+        for (int y : rows) {
+            for (int x = place.left + 2; x < place.right - 2; x += 7) {
+                const std::uint32_t pixel =
+                    shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+                EXPECT_LT(Brightest(pixel), 170) << "at " << x << ", " << y;
+            }
+        }
+        for (int x : {static_cast<int>(place.left), static_cast<int>(place.right - 1)}) {
+            for (int y = place.top + 2; y < place.bottom - 2; y += 5) {
+                const std::uint32_t pixel =
+                    shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+                EXPECT_LT(Brightest(pixel), 170) << "at " << x << ", " << y;
+            }
+        }
+        // The frame is there: a line lighter than the field just inside it.
+        const int middle = (place.left + place.right) / 2;
+        const std::uint32_t edge =
+            shot.pixels[static_cast<std::size_t>(place.top) * shot.width + middle];
+        const std::uint32_t inside =
+            shot.pixels[static_cast<std::size_t>(place.top + 2) * shot.width + middle];
+        EXPECT_GT(Brightest(edge), Brightest(inside) + 8);
+    }
+}
+
+TEST_F(Win32WindowScale, TheBackgroundIsMadeAtTheWindowsSize) {
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    const int width = AtScale(kWindowWidth);
+    const int height = AtScale(kWindowHeight);
+    const std::string key =
+        BackgroundCacheKey({}, DefaultBackgroundPicture(), width, height, kBackgroundRadius);
+    EXPECT_FALSE(
+        ReadBackgroundCache(windows::WideToUtf8(cache.wstring()), key, width, height).Empty());
+    if (ExpectedDpi() != 96) {
+        PumpUntil([] { return false; }, 2);
+        const std::string percent = std::to_string(ExpectedDpi() * 100 / 96);
+        SaveScreenshotIfAsked(Settings(), "windows-settings-" + percent + ".png");
+        ClickControl(Settings(), kSaveButtonId);
+        PumpUntil([] { return false; }, 2);
+        SaveScreenshotIfAsked(Main(), "windows-main-" + percent + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace tavrin::test
