@@ -83,6 +83,8 @@ class Win32SettingsView : public SettingsWindowView {
   private:
     LauncherFrame& m_frame;
     ViewHost& m_host;
+    // Background loads still running end with the view (last member: joined first).
+    std::vector<std::jthread> m_backgroundLoads;
 };
 
 // The install window ("安装版本") shown for InstallWindowLogic.
@@ -101,8 +103,6 @@ class Win32InstallView : public InstallWindowView {
   private:
     LauncherFrame& m_frame;
     ViewHost& m_host;
-    // Background loads still running end with the view (last member: joined first).
-    std::vector<std::jthread> m_backgroundLoads;
 };
 
 // The output window ("游戏日志") as the output feed sees it.
