@@ -121,6 +121,7 @@ add_library(tavrin_launch
     ${_src}/launch/AuthlibAgent.cpp
     ${_src}/launch/LaunchDriver.cpp
     ${_src}/launch/LaunchRoad.cpp
+    ${_src}/launch/RemoteVersions.cpp
 )
 target_include_directories(tavrin_launch PUBLIC ${_src} PRIVATE ${TAVRIN_ZLIB_INCLUDE})
 target_link_libraries(tavrin_launch PUBLIC tavrin_common tavrin_platform tavrin_settings
@@ -160,11 +161,15 @@ add_library(tavrin_frontend
     ${_src}/skin/DefaultSkin.cpp
     ${_src}/skin/SkinCache.cpp
     ${_src}/skin/HeadPixels.cpp
+    ${_src}/frontend/FileStep.cpp
+    ${_src}/frontend/InstallWindowLogic.cpp
+    ${_src}/frontend/OfficialInstall.cpp
+    ${_src}/frontend/ProgressThrottle.cpp
 )
 # (MicrosoftEndpoints.cpp gets the build's Microsoft application id from account.cmake.)
 target_include_directories(tavrin_frontend PUBLIC ${_src})
 target_link_libraries(tavrin_frontend PUBLIC tavrin_common tavrin_platform tavrin_settings
-                                      tavrin_launch)
+                                      tavrin_launch tavrin_launch_files)
 
 include(${CMAKE_SOURCE_DIR}/cmake/WindowsServices.cmake)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -10,6 +11,7 @@
 #include "launch/GameEnd.h"
 #include "launch/GameOutputRing.h"
 #include "launch/LaunchRoad.h"
+#include "net/Downloads.h"
 #include "settings/LauncherSettings.h"
 
 namespace tavrin {
@@ -23,6 +25,9 @@ struct LaunchInputs {
     // Texts the game's output must never show besides the session's access token (the
     // password typed for this launch).
     std::vector<std::string> secrets;
+    // Hears how the fetching of the version's missing files goes, on the transfer's threads
+    // (see WindowFileCompletion); empty: nobody listens.
+    std::function<void(const DownloadProgress&)> fileProgress;
 };
 
 // What the login before a launch answered.
@@ -33,6 +38,12 @@ struct LoginOutcome {
     // The account's characters when the player has to choose one (chooseCharacter); the
     // login then waits and `succeeded` is false.
     std::vector<std::string> characters;
+};
+
+// One version of the official version list, as the install window shows it.
+struct RemoteVersionEntry {
+    std::string id;
+    std::string type;  // "release", "snapshot", "old_beta", "old_alpha"
 };
 
 // The account service of the settings as the main window shows it.
@@ -88,11 +99,24 @@ struct FrontendServices {
     // Stores the service address the settings window shows; a changed address forgets the
     // root and the character found for the old one.
     std::function<void(const std::string& address)> saveAccountService;
-    // The launch road after the login: chain, Java runtime, natives, start. `progress` hears
+    // Stores the DownloadSource setting ("official", "bmclapi" or a mirror's root URL), which
+    // the next launch's file step and install use.
+    std::function<void(const std::string& source)> saveDownloadSource;
+    // The launch road after the login: chain, missing files (fetched, their progress told to
+    // `inputs.fileProgress`), Java runtime, natives, start. `progress` hears
     // of each step on the worker and may hold it (returning false stops the launch). The
     // result is the game's process id, or why nothing started.
     std::function<Result<int>(const LaunchInputs& inputs, const LaunchProgress& progress)>
         runLaunch;
+    // (worker) The official versions, newest first (the list is kept for an hour); why not.
+    std::function<Result<std::vector<RemoteVersionEntry>>()> listRemoteVersions;
+    // (worker) Installs the official version `versionId`: its manifest, then every file it
+    // needs, each report of the transfer handed to `progress` (on the transfer's threads).
+    // Returns soon with an error once `cancel` is set, leaving no partial file.
+    std::function<Result<void>(const std::string& versionId,
+                               const std::function<void(const DownloadProgress&)>& progress,
+                               const std::atomic<bool>& cancel)>
+        installVersion;
     // (worker) Fetches the skin of the session's player, caches it, remembers the player and
     // returns the head drawn from it (PNG bytes, 112 x 112). When no skin arrives: the head of
     // the last good cached skin, else the player's default head (JPEG bytes, Steve or Alex by

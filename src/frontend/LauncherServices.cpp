@@ -9,6 +9,8 @@
 #include "discovery/JavaRuntimeSearch.h"
 #include "discovery/LaunchJavaChooser.h"
 #include "discovery/StartVersion.h"
+#include "frontend/FileStep.h"
+#include "frontend/OfficialInstall.h"
 #include "launch/LaunchRoad.h"
 #include "launch/PrepareLaunch.h"
 #include "launch/Retitle.h"
@@ -178,6 +180,17 @@ FrontendServices LauncherServices::Services() {
         (void)m_file.WriteSettings(
             {{kAccountService, typed}, {kAccountServiceRoot, ""}, {kAccountProfile, ""}});
     };
+    s.listRemoteVersions = [this] {
+        return ListOfficialVersions(Game(), m_file, m_places.trustedCaFile);
+    };
+    s.installVersion = [this](const std::string& versionId, const auto& progress,
+                              const std::atomic<bool>& cancel) {
+        return InstallOfficialVersion(Game(), m_file, m_places.trustedCaFile, versionId, progress,
+                                      cancel);
+    };
+    s.saveDownloadSource = [this](const std::string& source) {
+        (void)m_file.WriteSetting(kDownloadSource, source);  // not written: the old source stays
+    };
     s.runLaunch = [this](const LaunchInputs& inputs,
                          const LaunchProgress& progress) -> Result<int> {
         // One launch at a time uses the game process and the shared launch state.
@@ -197,6 +210,8 @@ FrontendServices LauncherServices::Services() {
         request.xuid = session.xuid;
         LaunchRoadOptions options;
         options.chooseJava = LaunchJavaChooser(*m_javaSession, NoteLanguage::Chinese);
+        options.completeFiles =
+            WindowFileCompletion(Game(), m_file, m_places.trustedCaFile, inputs.fileProgress);
         options.progress = progress;
         options.nativesVersionId = inputs.nativesVersionId;
         // At an account service the agent points the game at it (found at the login, so not

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/ChangeLog.h"
+#include "frontend/FileStep.h"
 #include "frontend/MainWindowTexts.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
@@ -39,6 +40,7 @@ MainWindowLogic::MainWindowLogic(MainWindowView& view, Scheduler& scheduler,
 
 MainWindowLogic::~MainWindowLogic() {
     m_postBox->Close();
+    StopFileTitle();
     // The title keeper stops at its next pass; the game itself keeps running.
     m_titleKeeper.request_stop();
     m_gameWatcher.request_stop();
@@ -256,6 +258,7 @@ void MainWindowLogic::LaunchStepRoad(const LaunchInputs& inputs) {
         [postBox = m_postBox,
          guard = m_life.Guard(
              [this](const std::string& title, std::shared_ptr<std::promise<bool>> shown) {
+                 StopFileTitle();  // the files are whole: no late progress over this title
                  m_view.ShowTitle(title);
                  m_scheduler.After(kNativesWaitMs, [shown] { shown->set_value(true); });
              })](const LaunchStepReport& report) mutable {
@@ -284,13 +287,33 @@ void MainWindowLogic::LaunchStepRoad(const LaunchInputs& inputs) {
             m_scheduler, m_services.refreshSkin,
             m_life.Guard([this](const std::string& avatar) { m_view.ShowAvatar(avatar); }));
     }
+    // The file step's progress goes into the title strip, a few times a second at most.
+    StopFileTitle();
+    m_fileTitle = std::make_shared<ProgressThrottle>(
+        m_postBox, m_life.Guard([this](const DownloadProgress& files) {
+            m_view.ShowTitle(TitleWith(FileStepText(files)));
+        }));
+    LaunchInputs withFiles = inputs;
+    withFiles.fileProgress = [title = m_fileTitle](const DownloadProgress& files) {
+        title->Report(files);
+    };
     RunInBackground(
         m_scheduler,
-        [run = m_services.runLaunch, inputs, progress] { return run(inputs, progress); },
+        [run = m_services.runLaunch, inputs = std::move(withFiles), progress] {
+            return run(inputs, progress);
+        },
         m_life.Guard([this](const Result<int>& started) { LaunchStepStarted(started); }));
 }
 
+void MainWindowLogic::StopFileTitle() {
+    if (m_fileTitle) {
+        m_fileTitle->Stop();
+        m_fileTitle.reset();
+    }
+}
+
 void MainWindowLogic::LaunchStepStarted(const Result<int>& started) {
+    StopFileTitle();
     if (!started) {
         m_view.ShowTitle(kMainCaption);
         m_launchRunning = false;
@@ -366,6 +389,38 @@ void MainWindowLogic::OnSettingsClicked() {
 
 void MainWindowLogic::OnSettingsClosed() {
     RefreshAccountService();
+    RefreshVersions();
+}
+
+void MainWindowLogic::RefreshVersions() {
+    if (!m_services.listVersions) {
+        return;
+    }
+    // A version installed from the settings window joins the list; the box keeps what it
+    // names when that is still installed.
+    RunInBackground(
+        m_scheduler,
+        [listVersions = m_services.listVersions, startVersionIndex = m_services.startVersionIndex] {
+            std::pair<std::vector<std::string>, int> listed{listVersions(), -1};
+            if (startVersionIndex) {
+                listed.second = startVersionIndex(listed.first);
+            }
+            return listed;
+        },
+        m_life.Guard([this](std::pair<std::vector<std::string>, int> listed) {
+            if (listed.first == m_versions) {
+                return;  // nothing changed: the box stays as the player left it
+            }
+            const std::string named = m_view.ReadForm().versionText;
+            int selected = listed.second;
+            for (std::size_t i = 0; i < listed.first.size(); ++i) {
+                if (listed.first[i] == named) {
+                    selected = static_cast<int>(i);
+                }
+            }
+            m_versions = std::move(listed.first);
+            m_view.ShowVersions(m_versions, selected, kNoVersions);
+        }));
 }
 
 void MainWindowLogic::OnCloseClicked() {

@@ -10,6 +10,7 @@
 #include "common/Result.h"
 #include "frontend/FrontendServices.h"
 #include "frontend/MainWindowView.h"
+#include "frontend/ProgressThrottle.h"
 #include "frontend/Scheduler.h"
 #include "platform/DesktopOpen.h"
 
@@ -56,7 +57,8 @@ class MainWindowLogic {
 
     void OnLaunchClicked();
     void OnSettingsClicked();
-    // The settings window has closed: the service address may have changed there.
+    // The settings window has closed: the service address may have changed there, and a
+    // version may have been installed from it.
     void OnSettingsClosed();
     void OnLogClicked();
     // Saves the settings with the boxes' values, then ends the program.
@@ -78,12 +80,14 @@ class MainWindowLogic {
     void StartupJobDone();
     void ShowAccountService(const AccountServiceView& view);
     void RefreshAccountService();
+    void RefreshVersions();
     // The login of a launch: the boxes' account and password at the services' login. Kept a
     // step of its own, so other kinds of account can log in differently.
     void LaunchStepLogin(const MainWindowForm& form, const LaunchInputs& inputs);
     void LaunchStepLoggedIn(const LaunchInputs& inputs, const LoginOutcome& login);
     void AskCharacter(const LaunchInputs& inputs, const std::vector<std::string>& characters);
     void LaunchStepRoad(const LaunchInputs& inputs);
+    void StopFileTitle();
     void LaunchStepStarted(const Result<int>& started);
     void LaunchStepsDone(int gamePid);
     void WatchGame(int gamePid);
@@ -106,6 +110,8 @@ class MainWindowLogic {
     // Waits for the latest launched game to end; replaced by a newer launch's watcher and
     // stopped when the logic goes away (the game keeps running).
     std::jthread m_gameWatcher;
+    // The file step's title of the running launch; stopped once a later title takes over.
+    std::shared_ptr<ProgressThrottle> m_fileTitle;
     // Where the road's and the watcher's threads post; closed first when the logic goes.
     std::shared_ptr<PostBox> m_postBox;
     LifeToken m_life;  // last: callbacks stop before anything above goes

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/Text.h"
 #include "platform/Conventions.h"
 #include "settings/SettingKeys.h"
 
@@ -78,6 +79,55 @@ SettingsValues SettingsWindowLogic::ValuesFromForm(SettingsValues values, const 
     return values;
 }
 
+void SettingsWindowLogic::ShowDownloadSource(const std::string& stored, SettingsForm& form) {
+    const std::string value = TrimBlanks(stored);
+    form.mirrorAddress.clear();
+    if (value.empty() || value == "official") {
+        form.downloadSource = kOfficialSource;
+    } else if (value == "bmclapi") {
+        form.downloadSource = kBmclapiSource;
+    } else {
+        form.downloadSource = kCustomMirrorSource;
+        form.mirrorAddress = value;
+    }
+}
+
+std::string SettingsWindowLogic::DownloadSourceSetting(const SettingsForm& form) {
+    switch (form.downloadSource) {
+        case kBmclapiSource:
+            return "bmclapi";
+        case kCustomMirrorSource: {
+            const std::string address = TrimBlanks(form.mirrorAddress);
+            std::size_t schemeEnd = 0;
+            if (StartsWith(address, "http://", true)) {
+                schemeEnd = 7;
+            } else if (StartsWith(address, "https://", true)) {
+                schemeEnd = 8;
+            } else {
+                return {};
+            }
+            // A host after the scheme, and nothing that would end or split the address when
+            // the download paths are put behind it.
+            if (address.size() == schemeEnd || address[schemeEnd] == '/') {
+                return {};
+            }
+            for (const char c : address) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte <= ' ' || byte == 0x7f || c == '?' || c == '#') {
+                    return {};
+                }
+            }
+            return address;
+        }
+        default:
+            return "official";
+    }
+}
+
+void SettingsWindowLogic::OnDownloadSourceChosen(int index) {
+    m_view.EnableMirrorAddress(index == kCustomMirrorSource);
+}
+
 void SettingsWindowLogic::Start() {
     // Worker: the Java runtimes of this machine, each with its version. The shared list is
     // emptied first, so every opening lists each runtime once.
@@ -130,10 +180,13 @@ void SettingsWindowLogic::Start() {
     SettingsForm form = FormFromValues(m_services.currentSettings());
     if (m_services.readSetting) {
         form.accountService = m_services.readSetting(kAccountService);
+        ShowDownloadSource(m_services.readSetting(kDownloadSource), form);
     }
     const std::string memoryHint =
         m_services.defaultMaxMemoryMb ? std::to_string(m_services.defaultMaxMemoryMb()) : "";
+    m_shown = form;
     m_view.ShowForm(form, memoryHint);
+    m_view.EnableMirrorAddress(form.downloadSource == kCustomMirrorSource);
 }
 
 void SettingsWindowLogic::OnBrowseJavaClicked() {
@@ -155,12 +208,25 @@ void SettingsWindowLogic::OnDoneClicked() {
     if (m_saved) {
         return;
     }
-    m_saved = true;
     const SettingsForm form = m_view.ReadForm();
+    // The source row is written only when the player changed it: a value set by hand that
+    // the list cannot show stays as it was.
+    const bool sourceChanged = form.downloadSource != m_shown.downloadSource ||
+                               (form.downloadSource == kCustomMirrorSource &&
+                                TrimBlanks(form.mirrorAddress) != m_shown.mirrorAddress);
+    const std::string source = sourceChanged ? DownloadSourceSetting(form) : std::string();
+    if (sourceChanged && source.empty()) {
+        m_view.ShowNotice({NoticeKind::Warning, kNoticeTitle, kBadMirrorAddress});
+        return;  // nothing saved yet: the player corrects the address or chooses another source
+    }
+    m_saved = true;
     m_services.saveSettings(ValuesFromForm(m_services.currentSettings(), form, m_javaList));
     // Unlike the boxes above, an emptied address goes back to the default service.
     if (m_services.saveAccountService) {
         m_services.saveAccountService(form.accountService);
+    }
+    if (sourceChanged && m_services.saveDownloadSource) {
+        m_services.saveDownloadSource(source);
     }
     m_view.CloseWindow();
 }

@@ -21,7 +21,16 @@ struct SettingsForm {
     std::string high;
     std::string wide;
     std::string accountService;
+    int downloadSource = 0;     // the entry of kDownloadSourceChoices selected
+    std::string mirrorAddress;  // the custom mirror's root URL
 };
+
+// The download source list's entries: the official servers, the BMCLAPI mirror, and a mirror
+// of the player's own at the address in the box beside it.
+inline constexpr const char* kDownloadSourceChoices[] = {"官方", "BMCLAPI 镜像", "自定义镜像"};
+inline constexpr int kOfficialSource = 0;
+inline constexpr int kBmclapiSource = 1;
+inline constexpr int kCustomMirrorSource = 2;
 
 // One entry of the Java list: what it reads and the executable it stands for (empty: the
 // automatic choice).
@@ -41,8 +50,9 @@ struct FileQuestion {
 
 // The settings window as the logic sees it. A view implements each method in a few lines
 // with no decisions of its own and forwards the window's buttons to SettingsWindowLogic
-// (OnBrowseJavaClicked, OnBrowseBackgroundClicked, OnDoneClicked for "完成设置", the close
-// button and a close by the window system alike).
+// (OnBrowseJavaClicked, OnBrowseBackgroundClicked, OnDownloadSourceChosen, OnInstallClicked for
+// "安装版本", OnDoneClicked for
+// "完成设置", the close button and a close by the window system alike).
 //
 // Every method is called on the UI thread.
 class SettingsWindowView {
@@ -65,6 +75,10 @@ class SettingsWindowView {
                             std::function<void(const std::string& path)> chosen) = 0;
     // Starts putting the blurred background picture behind the window (the view's own work).
     virtual void StartBackground() = 0;
+    // Opens the install window ("安装版本") over this one, or raises the open one.
+    virtual void OpenInstallWindow() = 0;
+    // Lets the player type into the mirror address box, or greys it out.
+    virtual void EnableMirrorAddress(bool enabled) = 0;
     // Removes the mask over the main window and closes this window (the logic has saved).
     virtual void CloseWindow() = 0;
 };

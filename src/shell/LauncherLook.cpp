@@ -56,6 +56,36 @@ tavrin--LauncherFrame > QPushButton#最小化, tavrin--LauncherFrame > QPushButt
     border: none;
     border-radius: 0;
 }
+tavrin--LauncherFrame > QListWidget {
+    color: #ffffff;
+    background: rgba(12, 16, 28, 150);
+    border: 1px solid rgba(255, 255, 255, 70);
+    border-radius: 4px;
+    outline: none;
+    selection-color: #ffffff;
+    selection-background-color: rgba(70, 120, 220, 220);
+}
+tavrin--LauncherFrame > QCheckBox { color: #eef1f8; background: transparent; }
+tavrin--LauncherFrame > QCheckBox::indicator {
+    width: 13px;
+    height: 13px;
+    border: 1px solid rgba(255, 255, 255, 170);
+    border-radius: 3px;
+    background: rgba(12, 16, 28, 150);
+}
+tavrin--LauncherFrame > QCheckBox::indicator:checked {
+    background: rgba(64, 132, 246, 230);
+    border: 1px solid rgba(150, 196, 255, 230);
+}
+tavrin--LauncherFrame > QPushButton:disabled, tavrin--LauncherFrame > QCheckBox:disabled {
+    color: rgba(238, 241, 248, 110);
+}
+tavrin--LauncherFrame > QProgressBar {
+    background: rgba(12, 16, 28, 150);
+    border: 1px solid rgba(255, 255, 255, 70);
+    border-radius: 4px;
+}
+tavrin--LauncherFrame > QProgressBar::chunk { background: rgba(64, 132, 246, 220); }
 tavrin--LauncherFrame > QPushButton#最小化:hover { background: rgba(255, 255, 255, 40); }
 tavrin--LauncherFrame > QPushButton#关闭:hover { background: rgba(232, 64, 64, 220); }
 )");

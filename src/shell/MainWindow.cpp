@@ -164,6 +164,7 @@ void MainWindow::ShowPassword(const std::string& password) {
 
 void MainWindow::ShowVersions(const std::vector<std::string>& versions, int selected,
                               const std::string& emptyText) {
+    m_versions->clear();  // shown again after an install: the new list replaces the old
     for (const std::string& version : versions) {
         m_versions->addItem(Q(version));
     }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "shell/Background.h"
+#include "shell/InstallWindow.h"
 #include "shell/LauncherLook.h"
 #include "shell/ShellContext.h"
 #include "shell/WidgetPlacement.h"
@@ -80,6 +81,16 @@ void SettingsWindow::BuildControls() {
     Place(new QLabel(QStringLiteral("皮肤站"), this), "标签10", 16, 344, 52, 28);
     m_accountService = Place(new QLineEdit(this), "编辑框_皮肤站", 72, 344, 320, 28);
     m_accountService->setPlaceholderText(QStringLiteral("皮肤站地址，不用时留空"));
+    // Where missing files come from, in the free column right of the boxes.
+    Place(new QLabel(QStringLiteral("下载源"), this), "标签_下载源", 408, 144, 52, 32);
+    m_downloadSource = Place(new QComboBox(this), "组合框_下载源", 464, 144, 152, 32);
+    for (const char* choice : kDownloadSourceChoices) {
+        m_downloadSource->addItem(QString::fromUtf8(choice));
+    }
+    m_mirrorAddress = Place(new QLineEdit(this), "编辑框_镜像", 408, 184, 208, 32);
+    m_mirrorAddress->setPlaceholderText(QString::fromUtf8(kMirrorAddressHint));
+    auto* install = Place(new QPushButton(QStringLiteral("安装版本"), this), "按钮_安装版本", 464,
+                          304, 152, 32);
     auto* done = Place(new QPushButton(QStringLiteral("完成设置"), this), "按钮_启动游戏", 464, 344,
                        152, 36);
     auto* close = Place(new QPushButton(this), "关闭", 611, 0, 30, 30);
@@ -91,6 +102,9 @@ void SettingsWindow::BuildControls() {
     connect(browseJava, &QPushButton::clicked, this, [this] { m_logic.OnBrowseJavaClicked(); });
     connect(browseBackground, &QPushButton::clicked, this,
             [this] { m_logic.OnBrowseBackgroundClicked(); });
+    connect(m_downloadSource, &QComboBox::activated, this,
+            [this](int index) { m_logic.OnDownloadSourceChosen(index); });
+    connect(install, &QPushButton::clicked, this, [this] { m_logic.OnInstallClicked(); });
     connect(done, &QPushButton::clicked, this, [this] { m_logic.OnDoneClicked(); });
     connect(close, &QPushButton::clicked, this, [this] { m_logic.OnDoneClicked(); });
 }
@@ -112,6 +126,8 @@ SettingsForm SettingsWindow::ReadForm() const {
     for (const auto& [box, value] : boxes) {
         *value = S(box->text());
     }
+    form.downloadSource = m_downloadSource->currentIndex();
+    form.mirrorAddress = S(m_mirrorAddress->text());
     return form;
 }
 
@@ -130,6 +146,24 @@ void SettingsWindow::ShowForm(const SettingsForm& form, const std::string& memor
         box->setText(Q(*value));
     }
     m_memory->setPlaceholderText(Q(memoryHint));
+    m_downloadSource->setCurrentIndex(form.downloadSource);
+    m_mirrorAddress->setText(Q(form.mirrorAddress));
+}
+
+void SettingsWindow::OpenInstallWindow() {
+    if (m_installWindow != nullptr) {
+        m_installWindow->raise();
+        m_installWindow->activateWindow();
+        return;
+    }
+    m_installWindow = new InstallWindow(m_context, this);
+    m_installWindow->setWindowFlag(Qt::Window);
+    m_installWindow->show();
+    emit InstallWindowOpened(m_installWindow);
+}
+
+void SettingsWindow::EnableMirrorAddress(bool enabled) {
+    m_mirrorAddress->setEnabled(enabled);
 }
 
 void SettingsWindow::ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) {
@@ -175,9 +209,14 @@ void SettingsWindow::CloseWindow() {
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-    // Closed from outside (the window system): it still saves, as both buttons do.
+    // Closed from outside (the window system): it still saves, as both buttons do; a mirror
+    // address that cannot be saved keeps the window open with its notice.
     m_logic.OnDoneClicked();
-    event->accept();
+    if (m_logic.Saved()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include "frontend/SettingsWindowLogic.h"
@@ -12,11 +13,13 @@ class QLineEdit;
 
 namespace tavrin {
 
+class InstallWindow;
 struct FileDialogRequest;
 struct ShellContext;
 
 // The settings window: Java executable, background picture, JVM options, heap size, game
-// window title, server to join, game window size and the account service. Opened by the main
+// window title, server to join, game window size, the account service and the download
+// source. Opened by the main
 // window's settings button over a blurred still picture of the main window, modal for the
 // whole launcher; closing it (by either button, or by the window system) stores the boxes
 // and removes the mask. There is no way to close it without saving. A view over
@@ -42,12 +45,15 @@ class SettingsWindow : public LauncherFrame, private SettingsWindowView {
 
     void OnBrowseJavaClicked() { m_logic.OnBrowseJavaClicked(); }
     void OnBrowseBackgroundClicked() { m_logic.OnBrowseBackgroundClicked(); }
+    void OnInstallClicked() { m_logic.OnInstallClicked(); }
     // Stores the boxes into the settings record and file, removes the masks and closes.
     void SaveAndCloseSettings() { m_logic.OnDoneClicked(); }
 
   signals:
     // Emitted when the Java list worker has delivered its entries.
     void JavaListShown();
+    // "安装版本" opened the install window.
+    void InstallWindowOpened(InstallWindow* window);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +71,8 @@ class SettingsWindow : public LauncherFrame, private SettingsWindowView {
     void ChooseFile(const FileQuestion& question,
                     std::function<void(const std::string& path)> chosen) override;
     void StartBackground() override;
+    void OpenInstallWindow() override;
+    void EnableMirrorAddress(bool enabled) override;
     void CloseWindow() override;
 
     ShellContext& m_context;
@@ -77,6 +85,9 @@ class SettingsWindow : public LauncherFrame, private SettingsWindowView {
     QLineEdit* m_high = nullptr;
     QLineEdit* m_wide = nullptr;
     QLineEdit* m_accountService = nullptr;
+    QComboBox* m_downloadSource = nullptr;
+    QLineEdit* m_mirrorAddress = nullptr;
+    QPointer<InstallWindow> m_installWindow;  // while open
     QtScheduler m_scheduler;
     SettingsWindowLogic m_logic;  // after everything it shows and its scheduler
 };

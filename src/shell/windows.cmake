@@ -11,6 +11,7 @@ add_library(tavrin_shell
     ${CMAKE_CURRENT_LIST_DIR}/CharacterChoiceDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CrashDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameOutputWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InstallWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LauncherLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp

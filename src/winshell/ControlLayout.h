@@ -1,7 +1,8 @@
 #pragma once
 
-// The controls of the two launcher windows: id, kind, place and size at 100 % (client pixels
-// of a 641 x 402 window), and starting text, in tab order. The views create exactly these;
+// The controls of the launcher's windows: id, kind, place and size at 100 % (client pixels of
+// a 641 x 402 window, the install window's of a 400 x 340 one), and starting text, in tab
+// order. The views create exactly these;
 // the tests compare them with the windows on screen.
 
 #include <span>
@@ -16,7 +17,10 @@ enum class ControlKind {
     EditableList,
     List,
     Button,
-    PictureButton
+    PictureButton,
+    ListBox,
+    CheckBox,
+    ProgressBar
 };
 
 struct ControlSpec {
@@ -30,6 +34,8 @@ struct ControlSpec {
 inline constexpr int kWindowWidth = 641;
 inline constexpr int kWindowHeight = 402;
 inline constexpr int kTitleStripHeight = 30;
+inline constexpr int kInstallWindowWidth = 400;
+inline constexpr int kInstallWindowHeight = 340;
 
 inline constexpr const char* kMainCaption = "Tavrin Launcher 1.9.1";
 inline constexpr const char* kSettingsCaption = "Tavrin Launcher 1.9.1 - 设置";
@@ -85,6 +91,21 @@ enum SettingsControl : int {
     kSaveButtonId,
     kSettingsCloseId,
     kSettingsCreditId,
+    kDownloadSourceLabelId,
+    kDownloadSourceId,
+    kMirrorAddressId,
+    kInstallVersionsId,
+};
+
+// Control ids of the install window ("安装版本").
+enum InstallControl : int {
+    kInstallListId = 4001,
+    kSnapshotsId,
+    kInstallStatusId,
+    kInstallProgressId,
+    kInstallCancelId,
+    kInstallButtonId,
+    kInstallCloseId,
 };
 
 inline constexpr ControlSpec kMainControls[] = {
@@ -133,9 +154,23 @@ inline constexpr ControlSpec kSettingsControls[] = {
     {kWidthId, "编辑框_宽", ControlKind::Edit, 312, 304, 80, 32, ""},
     {kServiceLabelId, "标签10", ControlKind::Label, 16, 344, 52, 28, "皮肤站"},
     {kServiceId, "编辑框_皮肤站", ControlKind::Edit, 72, 344, 320, 28, ""},
+    {kDownloadSourceLabelId, "标签_下载源", ControlKind::Label, 408, 144, 52, 32, "下载源"},
+    {kDownloadSourceId, "组合框_下载源", ControlKind::List, 464, 144, 152, 32, nullptr},
+    {kMirrorAddressId, "编辑框_镜像", ControlKind::Edit, 408, 184, 208, 32, ""},
+    {kInstallVersionsId, "按钮_安装版本", ControlKind::Button, 464, 304, 152, 32, "安装版本"},
     {kSaveButtonId, "按钮_启动游戏", ControlKind::Button, 464, 344, 152, 36, "完成设置"},
     {kSettingsCloseId, "关闭", ControlKind::PictureButton, 611, 0, 30, 30, ""},
     {kSettingsCreditId, "标签6", ControlKind::Label, 5, 375, 144, 24, kCreditText},
+};
+
+inline constexpr ControlSpec kInstallControls[] = {
+    {kInstallListId, "列表_版本", ControlKind::ListBox, 16, 40, 368, 192, nullptr},
+    {kSnapshotsId, "复选框_快照", ControlKind::CheckBox, 16, 240, 160, 24, "显示快照版本"},
+    {kInstallStatusId, "标签_状态", ControlKind::Label, 16, 268, 368, 24, ""},
+    {kInstallProgressId, "进度条_安装", ControlKind::ProgressBar, 16, 302, 232, 24, nullptr},
+    {kInstallCancelId, "按钮_取消", ControlKind::Button, 256, 300, 60, 28, "取消"},
+    {kInstallButtonId, "按钮_安装", ControlKind::Button, 324, 300, 60, 28, "安装"},
+    {kInstallCloseId, "关闭", ControlKind::PictureButton, 370, 0, 30, 30, ""},
 };
 
 }  // namespace tavrin::winshell

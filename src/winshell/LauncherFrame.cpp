@@ -1,5 +1,7 @@
 #include "winshell/LauncherFrame.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -16,6 +18,7 @@ constexpr UINT kRunTask = WM_APP + 1;
 constexpr COLORREF kGround = RGB(24, 28, 38);
 constexpr COLORREF kText = RGB(238, 241, 248);
 constexpr COLORREF kCreditColour = RGB(160, 164, 174);
+constexpr COLORREF kListField = RGB(28, 32, 46);
 
 // `over` blended onto `under` with `alpha` (0..255), per channel.
 std::uint32_t Blend(std::uint32_t under, COLORREF over, int alpha) {
@@ -111,17 +114,36 @@ HFONT MakeLauncherFont(int pixels, UINT dpi, bool bold) {
                        CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, LauncherFontFace());
 }
 
+namespace {
+
+// The progress bar's window class lives in the common controls, loaded and registered when a
+// window first has a bar (the main windows start without them).
+void EnsureProgressClass() {
+    static const bool registered = [] {
+        HMODULE controls = LoadLibraryW(L"comctl32.dll");
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = controls != nullptr ? reinterpret_cast<Init>(reinterpret_cast<void*>(
+                                              GetProcAddress(controls, "InitCommonControlsEx")))
+                                        : nullptr;
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+        return init != nullptr && init(&classes) != FALSE;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
 LauncherFrame::LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls,
-                             HWND owner)
-    : m_controls(controls), m_title(windows::Utf8ToWide(caption)) {
+                             HWND owner, SIZE size)
+    : m_controls(controls), m_size(size), m_title(windows::Utf8ToWide(caption)) {
     RegisterFrameClass();
     m_dpi = WindowDpi(owner);
     // WS_POPUP: no system frame; the window draws its own title strip. WS_MINIMIZEBOX keeps
     // the taskbar's minimise and restore working.
     m_window = CreateWindowExW(
         0, kFrameClass, m_title.c_str(), WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX,
-        Scaled(50, m_dpi), Scaled(50, m_dpi), Scaled(kWindowWidth, m_dpi),
-        Scaled(kWindowHeight, m_dpi), owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Scaled(50, m_dpi), Scaled(50, m_dpi), Scaled(m_size.cx, m_dpi), Scaled(m_size.cy, m_dpi),
+        owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_window == nullptr) {
         return;
     }
@@ -132,7 +154,7 @@ LauncherFrame::LauncherFrame(const std::string& caption, std::span<const Control
     if (dpi != m_dpi) {
         m_dpi = dpi;
         SetWindowPos(m_window, nullptr, Scaled(50, m_dpi), Scaled(50, m_dpi),
-                     Scaled(kWindowWidth, m_dpi), Scaled(kWindowHeight, m_dpi),
+                     Scaled(m_size.cx, m_dpi), Scaled(m_size.cy, m_dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     MakeFonts();
@@ -149,10 +171,10 @@ LauncherFrame::~LauncherFrame() {
         SelectObject(m_composeDc, m_composeOld);
         DeleteDC(m_composeDc);
     }
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(m_composeBitmap), static_cast<HGDIOBJ>(m_groundBrush),
-          static_cast<HGDIOBJ>(m_fieldBrush), static_cast<HGDIOBJ>(m_font),
-          static_cast<HGDIOBJ>(m_smallFont), static_cast<HGDIOBJ>(m_boldFont)}) {
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_composeBitmap),
+                           static_cast<HGDIOBJ>(m_groundBrush), static_cast<HGDIOBJ>(m_listBrush),
+                           static_cast<HGDIOBJ>(m_fieldBrush), static_cast<HGDIOBJ>(m_font),
+                           static_cast<HGDIOBJ>(m_smallFont), static_cast<HGDIOBJ>(m_boldFont)}) {
         if (object != nullptr) {
             DeleteObject(object);
         }
@@ -215,6 +237,18 @@ void LauncherFrame::CreateControls() {
             case ControlKind::List:
                 type = L"COMBOBOX";
                 style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+                break;
+            case ControlKind::ListBox:
+                type = L"LISTBOX";
+                style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+                break;
+            case ControlKind::CheckBox:
+                type = L"BUTTON";
+                style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+                break;
+            case ControlKind::ProgressBar:
+                EnsureProgressClass();
+                type = PROGRESS_CLASSW;
                 break;
             case ControlKind::Button:
             case ControlKind::PictureButton:
@@ -421,14 +455,35 @@ void LauncherFrame::Paint(HDC dc) {
     SelectObject(dc, old);
 }
 
+ControlKind LauncherFrame::KindOf(int id) const {
+    for (const ControlSpec& spec : m_controls) {
+        if (spec.id == id) {
+            return spec.kind;
+        }
+    }
+    return ControlKind::Label;
+}
+
 HBRUSH LauncherFrame::ControlBrush(HDC dc, HWND control, bool field) {
     // The pattern starts at the window's corner: move its origin by the control's place.
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
     SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
-    SetBkMode(dc, TRANSPARENT);
     const int id = GetDlgCtrlID(control);
+    // A list box and a choice list draw each entry over the DC's background colour, not the
+    // brush: they get a plain dark field, so their light text stays readable.
+    const ControlKind kind = KindOf(id);
+    if (field && (kind == ControlKind::ListBox || kind == ControlKind::List)) {
+        if (m_listBrush == nullptr) {
+            m_listBrush = CreateSolidBrush(kListField);
+        }
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, kListField);
+        SetTextColor(dc, RGB(255, 255, 255));
+        return m_listBrush;
+    }
+    SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, id == kMainCreditId || id == kSettingsCreditId ? kCreditColour
                      : field                                        ? RGB(255, 255, 255)
                                                                     : kText);
@@ -444,7 +499,8 @@ void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
     BitBlt(dc, 0, 0, rect.right, rect.bottom, m_composeDc, place.left, place.top, SRCCOPY);
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const int id = static_cast<int>(item.CtlID);
-    const bool glyph = id == kMinimiseId || id == kMainCloseId || id == kSettingsCloseId;
+    const bool glyph =
+        id == kMinimiseId || id == kMainCloseId || id == kSettingsCloseId || id == kInstallCloseId;
     if (glyph) {
         if (pressed) {
             FillBlended(dc, rect, id == kMinimiseId ? RGB(255, 255, 255) : RGB(232, 64, 64),
@@ -484,7 +540,9 @@ void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
     wchar_t text[64] = {};
     GetWindowTextW(item.hwndItem, text, 64);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
+    // A greyed button (the install window's while an install runs) shows its text dimmed.
+    SetTextColor(dc,
+                 (item.itemState & ODS_DISABLED) != 0 ? RGB(130, 134, 146) : RGB(255, 255, 255));
     HGDIOBJ oldFont = SelectObject(dc, launch ? m_boldFont : m_font);
     RECT textRect = rect;
     DrawTextW(dc, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -21,8 +21,10 @@ namespace tavrin::winshell {
 class LauncherFrame {
   public:
     // Creates the window (hidden) at 50, 50 with `caption` as its window text and title, and
-    // the controls of `controls`. `owner` is the window it stays above, or none.
-    LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls, HWND owner);
+    // the controls of `controls`, `size` at 100 %. `owner` is the window it stays above, or
+    // none.
+    LauncherFrame(const std::string& caption, std::span<const ControlSpec> controls, HWND owner,
+                  SIZE size = {kWindowWidth, kWindowHeight});
     ~LauncherFrame();
     LauncherFrame(const LauncherFrame&) = delete;
     LauncherFrame& operator=(const LauncherFrame&) = delete;
@@ -77,12 +79,14 @@ class LauncherFrame {
     void DrawButton(const DRAWITEMSTRUCT& item);
     void DrawPicture(const DRAWITEMSTRUCT& item);
     HBRUSH ControlBrush(HDC dc, HWND control, bool field);
+    ControlKind KindOf(int id) const;
     void PaintEditFrame(HWND edit);
     void PaintComboBox(HWND combo, HDC dc);
     void CentreComboField(HWND combo);
 
     HWND m_window = nullptr;
     std::span<const ControlSpec> m_controls;
+    SIZE m_size;  // at 100 %
     std::wstring m_title;
     UINT m_dpi = 96;
     bool m_painted = false;
@@ -99,6 +103,7 @@ class LauncherFrame {
     HGDIOBJ m_composeOld = nullptr;
     HBRUSH m_groundBrush = nullptr;
     HBRUSH m_fieldBrush = nullptr;
+    HBRUSH m_listBrush = nullptr;  // the plain field of list boxes and choice lists
     // The system's procedures of the input boxes and lists drawn in the launcher's look.
     std::map<HWND, WNDPROC> m_editProcedures;
     std::map<UINT_PTR, std::function<void()>> m_timers;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "frontend/SettingsWindowLogic.h"
 #include "platform/windows/WideText.h"
 #include "winshell/BackgroundLoader.h"
 #include "winshell/Dialogs.h"
@@ -158,6 +159,8 @@ SettingsForm Win32SettingsView::ReadForm() const {
     form.high = m_frame.Text(kHeightId);
     form.wide = m_frame.Text(kWidthId);
     form.accountService = m_frame.Text(kServiceId);
+    form.downloadSource = ListSelection(m_frame.Control(kDownloadSourceId));
+    form.mirrorAddress = m_frame.Text(kMirrorAddressId);
     return form;
 }
 
@@ -170,6 +173,13 @@ void Win32SettingsView::ShowForm(const SettingsForm& form, const std::string& me
     m_frame.SetText(kHeightId, form.high);
     m_frame.SetText(kWidthId, form.wide);
     m_frame.SetText(kServiceId, form.accountService);
+    FillList(m_frame.Control(kDownloadSourceId),
+             std::vector<std::string>(std::begin(kDownloadSourceChoices),
+                                      std::end(kDownloadSourceChoices)),
+             form.downloadSource);
+    m_frame.SetText(kMirrorAddressId, form.mirrorAddress);
+    SendMessageW(m_frame.Control(kMirrorAddressId), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(windows::Utf8ToWide(kMirrorAddressHint).c_str()));
     // The hint shows greyed in the empty box (the system's cue banner).
     SendMessageW(m_frame.Control(kMemoryId), EM_SETCUEBANNER, TRUE,
                  reinterpret_cast<LPARAM>(windows::Utf8ToWide(memoryHint).c_str()));
@@ -219,9 +229,59 @@ void Win32SettingsView::StartBackground() {
         [frame = &m_frame](Picture picture) { frame->SetBackground(std::move(picture)); }));
 }
 
+void Win32SettingsView::OpenInstallWindow() {
+    if (m_host.openInstall) {
+        m_host.openInstall();
+    }
+}
+
+void Win32SettingsView::EnableMirrorAddress(bool enabled) {
+    EnableWindow(m_frame.Control(kMirrorAddressId), enabled ? TRUE : FALSE);
+}
+
 void Win32SettingsView::CloseWindow() {
     if (m_host.closeSettings) {
         m_host.closeSettings();
+    }
+}
+
+void Win32InstallView::ShowVersions(const std::vector<std::string>& versions) {
+    HWND list = m_frame.Control(kInstallListId);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& version : versions) {
+        SendMessageW(list, LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(windows::Utf8ToWide(version).c_str()));
+    }
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+int Win32InstallView::SelectedVersion() const {
+    const LRESULT index = SendMessageW(m_frame.Control(kInstallListId), LB_GETCURSEL, 0, 0);
+    return index == LB_ERR ? -1 : static_cast<int>(index);
+}
+
+void Win32InstallView::ShowStatus(const std::string& text) {
+    m_frame.SetText(kInstallStatusId, text);
+}
+
+void Win32InstallView::ShowProgress(int percent) {
+    SendMessageW(m_frame.Control(kInstallProgressId), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+}
+
+void Win32InstallView::ShowInstalling(bool installing) {
+    for (const int id : {kInstallListId, kSnapshotsId, kInstallButtonId}) {
+        EnableWindow(m_frame.Control(id), installing ? FALSE : TRUE);
+    }
+    EnableWindow(m_frame.Control(kInstallCancelId), installing ? TRUE : FALSE);
+}
+
+void Win32InstallView::ShowNotice(const Notice& notice) {
+    PostNotice(m_frame, notice);
+}
+
+void Win32InstallView::CloseWindow() {
+    if (m_host.closeInstall) {
+        m_host.closeInstall();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/GameOutputFeed.h"
+#include "frontend/InstallWindowView.h"
 #include "frontend/MainWindowView.h"
 #include "frontend/SettingsWindowView.h"
 #include "winshell/LauncherFrame.h"
@@ -22,6 +23,8 @@ struct ViewHost {
     std::string cachePath;                         // the background cache file
     std::function<void()> openSettings;
     std::function<void()> closeSettings;
+    std::function<void()> openInstall;
+    std::function<void()> closeInstall;
     std::function<void(GameOutputRing&)> openOutput;
     std::function<void(HWND)> openedCrashDialog;
     std::function<void(const std::string& path)> openWithDesktop;
@@ -73,6 +76,8 @@ class Win32SettingsView : public SettingsWindowView {
     void ChooseFile(const FileQuestion& question,
                     std::function<void(const std::string& path)> chosen) override;
     void StartBackground() override;
+    void OpenInstallWindow() override;
+    void EnableMirrorAddress(bool enabled) override;
     void CloseWindow() override;
 
   private:
@@ -80,6 +85,24 @@ class Win32SettingsView : public SettingsWindowView {
     ViewHost& m_host;
     // Background loads still running end with the view (last member: joined first).
     std::vector<std::jthread> m_backgroundLoads;
+};
+
+// The install window ("安装版本") shown for InstallWindowLogic.
+class Win32InstallView : public InstallWindowView {
+  public:
+    Win32InstallView(LauncherFrame& frame, ViewHost& host) : m_frame(frame), m_host(host) {}
+
+    void ShowVersions(const std::vector<std::string>& versions) override;
+    int SelectedVersion() const override;
+    void ShowStatus(const std::string& text) override;
+    void ShowProgress(int percent) override;
+    void ShowInstalling(bool installing) override;
+    void ShowNotice(const Notice& notice) override;
+    void CloseWindow() override;
+
+  private:
+    LauncherFrame& m_frame;
+    ViewHost& m_host;
 };
 
 // The output window ("游戏日志") as the output feed sees it.

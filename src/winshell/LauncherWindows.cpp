@@ -28,6 +28,8 @@ LauncherWindows::LauncherWindows(const FrontendServices& services, std::string p
     m_host.cachePath = InFolder(programDirectory, kCacheFileName);
     m_host.openSettings = [this] { OpenSettings(); };
     m_host.closeSettings = [this] { CloseSettings(); };
+    m_host.openInstall = [this] { OpenInstall(); };
+    m_host.closeInstall = [this] { CloseInstall(); };
     m_host.openOutput = [this](GameOutputRing& ring) { OpenOutput(ring); };
     m_host.openedCrashDialog = [this](HWND dialog) {
         if (m_crash != nullptr && IsWindow(m_crash)) {
@@ -78,6 +80,7 @@ LauncherWindows::~LauncherWindows() {
         WhenDialogCloses(m_crash, nullptr);
         DestroyWindow(m_crash);
     }
+    DropInstall();
     m_settingsLogic.reset();
     m_settingsView.reset();
     m_settingsScheduler.reset();
@@ -126,6 +129,13 @@ void LauncherWindows::OnSettingsCommand(int id) {
         case kBrowseBackgroundId:
             m_settingsLogic->OnBrowseBackgroundClicked();
             break;
+        case kInstallVersionsId:
+            m_settingsLogic->OnInstallClicked();
+            break;
+        case kDownloadSourceId:
+            m_settingsLogic->OnDownloadSourceChosen(static_cast<int>(
+                SendMessageW(m_settings->Control(kDownloadSourceId), CB_GETCURSEL, 0, 0)));
+            break;
         case kSaveButtonId:
         case kSettingsCloseId:
             m_settingsLogic->OnDoneClicked();
@@ -141,6 +151,7 @@ void LauncherWindows::OpenSettings() {
         return;
     }
     // A window still going from the last close goes now.
+    DropInstall();
     m_settingsLogic.reset();
     m_settingsView.reset();
     m_settingsScheduler.reset();
@@ -173,12 +184,82 @@ void LauncherWindows::CloseSettings() {
     SetForegroundWindow(m_main->Handle());
     m_main->Post([this] {
         if (!m_settingsOpen) {
+            DropInstall();
             m_settingsLogic.reset();
             m_settingsView.reset();
             m_settingsScheduler.reset();
             m_settings.reset();
         }
         m_mainLogic->OnSettingsClosed();
+    });
+}
+
+void LauncherWindows::OnInstallCommand(int id) {
+    switch (id) {
+        case kSnapshotsId:
+            m_installLogic->OnSnapshotsToggled(
+                SendMessageW(m_install->Control(kSnapshotsId), BM_GETCHECK, 0, 0) == BST_CHECKED);
+            break;
+        case kInstallButtonId:
+            m_installLogic->OnInstallClicked();
+            break;
+        case kInstallCancelId:
+            m_installLogic->OnCancelClicked();
+            break;
+        case kInstallCloseId:
+            m_installLogic->OnCloseClicked();
+            break;
+        default:
+            break;
+    }
+}
+
+void LauncherWindows::DropInstall() {
+    m_installLogic.reset();  // cancels an install that still runs
+    m_installView.reset();
+    m_installScheduler.reset();
+    m_install.reset();
+}
+
+void LauncherWindows::OpenInstall() {
+    if (m_installOpen) {
+        SetForegroundWindow(m_install->Handle());
+        return;
+    }
+    if (!m_settingsOpen) {
+        return;
+    }
+    DropInstall();  // a window still going from the last close goes now
+    m_install =
+        std::make_unique<LauncherFrame>(kInstallCaption, kInstallControls, m_settings->Handle(),
+                                        SIZE{kInstallWindowWidth, kInstallWindowHeight});
+    m_installScheduler = std::make_unique<FrameScheduler>(*m_install);
+    m_installView = std::make_unique<Win32InstallView>(*m_install, m_host);
+    m_installLogic =
+        std::make_unique<InstallWindowLogic>(*m_installView, *m_installScheduler, m_services);
+    m_install->onCommand = [this](int id) { OnInstallCommand(id); };
+    m_installOpen = true;
+    EnableWindow(m_settings->Handle(), FALSE);  // modal over the settings window
+    m_installLogic->Start();
+    ShowWindow(m_install->Handle(), SW_SHOW);
+}
+
+// Called from inside the install logic: the window goes from sight now, the objects after the
+// logic's call has returned.
+void LauncherWindows::CloseInstall() {
+    if (!m_installOpen) {
+        return;
+    }
+    m_installOpen = false;
+    if (m_settingsOpen) {
+        EnableWindow(m_settings->Handle(), TRUE);
+        SetForegroundWindow(m_settings->Handle());
+    }
+    ShowWindow(m_install->Handle(), SW_HIDE);
+    m_main->Post([this] {
+        if (!m_installOpen) {
+            DropInstall();
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "frontend/FrontendServices.h"
 #include "frontend/GameOutputFeed.h"
+#include "frontend/InstallWindowLogic.h"
 #include "frontend/MainWindowLogic.h"
 #include "frontend/SettingsWindowLogic.h"
 #include "platform/DesktopOpen.h"
@@ -33,6 +34,9 @@ class LauncherWindows {
     LauncherFrame& Main() { return *m_main; }
     // The settings window while it is open, else none.
     LauncherFrame* Settings() { return m_settingsOpen ? m_settings.get() : nullptr; }
+    // The install window while it is open, else none.
+    LauncherFrame* Install() { return m_installOpen ? m_install.get() : nullptr; }
+    InstallWindowLogic* InstallLogic() { return m_installOpen ? m_installLogic.get() : nullptr; }
     // The mask over the main window while the settings window is open, else none.
     HWND Mask() const { return m_mask ? m_mask->Handle() : nullptr; }
     // The output window and the latest crash dialog while open, else none.
@@ -49,6 +53,10 @@ class LauncherWindows {
     void OpenSettings();
     void CloseSettings();
     void OpenOutput(GameOutputRing& ring);
+    void OnInstallCommand(int id);
+    void OpenInstall();
+    void CloseInstall();
+    void DropInstall();
 
     ViewHost m_host;
     std::unique_ptr<LauncherFrame> m_main;
@@ -64,6 +72,12 @@ class LauncherWindows {
     std::unique_ptr<FrameScheduler> m_settingsScheduler;
     std::unique_ptr<Win32SettingsView> m_settingsView;
     std::unique_ptr<SettingsWindowLogic> m_settingsLogic;
+
+    bool m_installOpen = false;
+    std::unique_ptr<LauncherFrame> m_install;
+    std::unique_ptr<FrameScheduler> m_installScheduler;
+    std::unique_ptr<Win32InstallView> m_installView;
+    std::unique_ptr<InstallWindowLogic> m_installLogic;
 
     HWND m_output = nullptr;
     std::unique_ptr<Win32OutputView> m_outputView;

@@ -7,6 +7,7 @@
 
 #include "FakeScheduler.h"
 #include "frontend/GameOutputFeed.h"
+#include "frontend/InstallWindowView.h"
 #include "frontend/MainWindowView.h"
 #include "frontend/SettingsWindowView.h"
 
@@ -101,6 +102,8 @@ class FakeSettingsView : public SettingsWindowView {
     std::string nextChosenFile;  // empty: the dialog is cancelled
     int backgroundsStarted = 0;
     int closed = 0;
+    bool mirrorEnabled = false;
+    int installWindowsOpened = 0;
 
     SettingsForm ReadForm() const override { return form; }
     void ShowForm(const SettingsForm& shown, const std::string& hint) override {
@@ -130,6 +133,8 @@ class FakeSettingsView : public SettingsWindowView {
         }
     }
     void StartBackground() override { ++backgroundsStarted; }
+    void EnableMirrorAddress(bool enabled) override { mirrorEnabled = enabled; }
+    void OpenInstallWindow() override { ++installWindowsOpened; }
     void CloseWindow() override { ++closed; }
 };
 
@@ -148,6 +153,31 @@ class FakeOutputView : public GameOutputView {
         lines.insert(lines.end(), added.begin(), added.end());
         ++appends;
     }
+};
+
+// Records what the logic asks the install window to show; the selection is a plain field.
+class FakeInstallView : public InstallWindowView {
+  public:
+    std::vector<std::vector<std::string>> lists;  // each list shown, in order
+    int selected = -1;
+    std::vector<std::string> statuses;
+    std::vector<int> progress;
+    std::vector<bool> installing;
+    std::vector<Notice> notices;
+    std::vector<std::string> installed;
+    int closed = 0;
+
+    void ShowVersions(const std::vector<std::string>& versions) override {
+        lists.push_back(versions);
+        selected = -1;
+    }
+    int SelectedVersion() const override { return selected; }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowProgress(int percent) override { progress.push_back(percent); }
+    void ShowInstalling(bool on) override { installing.push_back(on); }
+    void ShowNotice(const Notice& notice) override { notices.push_back(notice); }
+    void CloseWindow() override { ++closed; }
+    void VersionInstalled(const std::string& versionId) override { installed.push_back(versionId); }
 };
 
 }  // namespace tavrin::test

@@ -79,6 +79,9 @@ class MainLogicTest : public ::testing::Test {
                 std::lock_guard lock(mutex);
                 launched.push_back(inputs);
             }
+            for (const DownloadProgress& files : fileReports) {
+                inputs.fileProgress(files);
+            }
             for (const LaunchStepReport& report : road) {
                 FakeScheduler::WaitingForUi waiting(scheduler);
                 if (!progress(report)) {
@@ -133,6 +136,7 @@ class MainLogicTest : public ::testing::Test {
     LoginOutcome afterChoice;
     std::vector<LaunchStepReport> road = {JavaStep(""), {LaunchStep::NativesExtracted, {}, {}}};
     Result<int> roadResult = 4242;
+    std::vector<DownloadProgress> fileReports;  // told before the road's steps
     std::optional<GameEnd> gameEnd;
     int loads = 0;
     int versionLists = 0;
@@ -393,6 +397,28 @@ TEST_F(MainLogicTest, RoadThatFailsShowsTheCaptionAndWhy) {
     EXPECT_FALSE(logic.LaunchRunning());
 }
 
+TEST_F(MainLogicTest, FileStepShowsItsProgressThenGivesWayToTheNextTitle) {
+    fileReports = {{3, 3, 3000, 3000, 0}};
+    road = {JavaStep("正在使用Java 17"), {LaunchStep::NativesExtracted, {}, {}}};
+    StartWindow();
+    const std::int64_t pressed = scheduler.Now();
+    Launch();
+    ASSERT_TRUE(scheduler.RunUntil([this] { return !view.finishes.empty(); }));
+    scheduler.RunAll();
+    const std::int64_t road = pressed + kLoggedInWaitMs;
+    const std::vector<ShownTitle> expected = {
+        {pressed, Title("Steve已登录")},
+        {road, Title("正在补全文件… 3/3 (100%)")},
+        // The file title's pause ends after the next title: it does not come back over it.
+        {road, Title("正在使用Java 17")},
+        {road + kNativesWaitMs, Title("正在解压Native")},
+        {road + 2 * kNativesWaitMs, Title("正在启动游戏")},
+        {road + 2 * kNativesWaitMs + kStartingWaitMs, kCaption},
+    };
+    EXPECT_EQ(view.titles, expected);
+    EXPECT_EQ(view.finishes, std::vector<LaunchFinish>{LaunchFinish::GameStarted});
+}
+
 // How the game ended decides whether the crash dialog opens, and what it says.
 struct GameEndRow {
     const char* name;
@@ -497,6 +523,24 @@ TEST_F(MainLogicTest, ClosedSettingsWindowAsksTheAccountServiceAgain) {
     scheduler.RunAll();
     EXPECT_EQ(view.serviceName, "新皮肤站");
     EXPECT_EQ(view.accountLabel, "账号");
+}
+
+TEST_F(MainLogicTest, VersionInstalledFromTheSettingsJoinsTheListAndTheBoxKeepsItsVersion) {
+    StartWindow();
+    ASSERT_EQ(view.form.versionText, "1.12.2");
+    // Nothing installed: the list is left as the player left it.
+    view.versionsShown = false;
+    logic.OnSettingsClosed();
+    scheduler.RunAll();
+    EXPECT_FALSE(view.versionsShown);
+
+    installed = {"1.21", "1.7.10", "1.12.2"};
+    logic.OnSettingsClosed();
+    scheduler.RunAll();
+    ASSERT_TRUE(view.versionsShown);
+    EXPECT_EQ(view.versions, installed);
+    EXPECT_EQ(view.selectedVersion, 2);  // still 1.12.2
+    EXPECT_EQ(view.form.versionText, "1.12.2");
 }
 
 TEST_F(MainLogicTest, LogButtonOpensTheOutputWindowOverTheRing) {

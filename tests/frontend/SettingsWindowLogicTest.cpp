@@ -46,6 +46,9 @@ class SettingsLogicTest : public ::testing::Test {
         services.saveAccountService = [this](const std::string& address) {
             (void)file->WriteSetting(kAccountService, address);
         };
+        services.saveDownloadSource = [this](const std::string& source) {
+            (void)file->WriteSetting(kDownloadSource, source);
+        };
         services.findJavaRuntimes = [this] { return runtimes; };
         services.javaRuntimeVersion = [](const std::string& path) {
             return path == kJdk17 ? std::string("17.0.15") : std::string();
@@ -228,6 +231,102 @@ TEST_F(SettingsLogicTest, BrowsedBackgroundIsShownWithItsNoticeAndACancelChanges
     EXPECT_EQ(view.notices[0].text, kAppliesAfterReload);
     logic.OnDoneClicked();
     EXPECT_EQ(Reloaded().backgroundImage, "/pics/海.jpg");
+}
+
+}  // namespace
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+// The download source row: each choice is stored and shown again at the next opening.
+TEST_F(SettingsLogicTest, DownloadSourceIsStoredAndShownAgain) {
+    struct Row {
+        int chosen;
+        std::string address;
+        std::string stored;
+        std::string shownAddress;
+    };
+    const Row rows[] = {
+        {kBmclapiSource, "", "bmclapi", ""},
+        {kCustomMirrorSource, " https://Mirror.example.com:8443/mc/ ",
+         "https://Mirror.example.com:8443/mc/", "https://Mirror.example.com:8443/mc/"},
+        {kCustomMirrorSource, "http://127.0.0.1:8080", "http://127.0.0.1:8080",
+         "http://127.0.0.1:8080"},
+        {kOfficialSource, "", "official", ""},
+    };
+    Open({});
+    EXPECT_EQ(view.form.downloadSource, kOfficialSource);
+    EXPECT_FALSE(view.mirrorEnabled);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        SettingsWindowLogic again(view, scheduler, services);
+        again.Start();
+        scheduler.RunAll();
+        view.form.downloadSource = row.chosen;
+        again.OnDownloadSourceChosen(row.chosen);
+        EXPECT_EQ(view.mirrorEnabled, row.chosen == kCustomMirrorSource);
+        view.form.mirrorAddress = row.address;
+        again.OnDoneClicked();
+        EXPECT_TRUE(again.Saved());
+        EXPECT_TRUE(view.notices.empty());
+        EXPECT_EQ(file->ReadSetting(kDownloadSource), row.stored);
+
+        SettingsWindowLogic reopened(view, scheduler, services);
+        reopened.Start();
+        scheduler.RunAll();
+        EXPECT_EQ(view.form.downloadSource, row.chosen);
+        EXPECT_EQ(view.form.mirrorAddress, row.shownAddress);
+        EXPECT_EQ(view.mirrorEnabled, row.chosen == kCustomMirrorSource);
+    }
+}
+
+// A custom mirror must be an http(s) address: anything else is refused with a notice, the
+// window stays open and nothing is saved, until the player corrects it.
+TEST_F(SettingsLogicTest, MirrorAddressThatIsNoHttpUrlIsRefusedAndNothingIsSaved) {
+    const char* bad[] = {"",
+                         "   ",
+                         "mirror.example.com",
+                         "ftp://mirror.example.com",
+                         "file:///etc",
+                         "https://",
+                         "http:///path",
+                         "https://mirror example.com",
+                         "https://mirror.example.com/?q=1",
+                         "javascript:alert(1)"};
+    Open({{kDownloadSource, "bmclapi"}, {kGameTitle, "旧标题"}});
+    for (const char* address : bad) {
+        SCOPED_TRACE(address);
+        view.notices.clear();
+        view.form.downloadSource = kCustomMirrorSource;
+        view.form.mirrorAddress = address;
+        view.form.title = "新标题";
+        logic.OnDoneClicked();
+        EXPECT_FALSE(logic.Saved());
+        EXPECT_EQ(view.closed, 0);
+        ASSERT_EQ(view.notices.size(), 1u);
+        EXPECT_EQ(view.notices[0].text, kBadMirrorAddress);
+        EXPECT_EQ(file->ReadSetting(kDownloadSource), "bmclapi");
+        EXPECT_EQ(file->ReadSetting(kGameTitle), "旧标题");
+    }
+    view.form.mirrorAddress = "https://mirror.example.com";
+    logic.OnDoneClicked();
+    EXPECT_TRUE(logic.Saved());
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_EQ(file->ReadSetting(kDownloadSource), "https://mirror.example.com");
+    EXPECT_EQ(file->ReadSetting(kGameTitle), "新标题");
+}
+
+// A value set by hand that the row cannot show as it is stays as it was while the player
+// leaves the row alone.
+TEST_F(SettingsLogicTest, HandSetSourceIsKeptWhenTheRowIsLeftAlone) {
+    Open({{kDownloadSource, "ftp://old.example.com"}});
+    EXPECT_EQ(view.form.downloadSource, kCustomMirrorSource);
+    EXPECT_EQ(view.form.mirrorAddress, "ftp://old.example.com");
+    logic.OnDoneClicked();
+    EXPECT_TRUE(logic.Saved());
+    EXPECT_TRUE(view.notices.empty());
+    EXPECT_EQ(file->ReadSetting(kDownloadSource), "ftp://old.example.com");
 }
 
 }  // namespace

@@ -4,22 +4,30 @@
 // Runs under tests/shell/with-xvfb.sh and tests/support/with-secret-service.sh.
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ShellTestSupport.h"
+#include "common/Sha1.h"
 #include "platform/GameWindow.h"
 #include "settings/PasswordScrambler.h"
 #include "settings/SettingsFile.h"
+#include "shell/InstallWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/SettingsWindow.h"
 #include "shell/WindowEffects.h"
 #include "support/TestServer.h"
 
@@ -341,6 +349,236 @@ TEST(LaunchFromMainWindow, RunsAVersionOnARuntimeThatCanRunItOrSaysWhichItNeeds)
     const QString notice = CloseNoticeText(main);
     EXPECT_TRUE(notice.contains(QStringLiteral("此版本需要 Java 99 或更高版本")))
         << notice.toStdString();
+}
+
+// The window's launch fetches a version's missing files first, showing the step in the title
+// strip: a library the server lacks stops the launch with a notice naming it; once served it is
+// fetched and the game starts with it; a complete version asks the server for nothing.
+TEST(LaunchFromMainWindow, FetchesAMissingLibraryFirstOrSaysWhichCannotBeHad) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    const std::string library = "tavrin/demo/greeting/1.0/greeting-1.0.jar";
+    const std::string installed = install.GameDirectory() + "/libraries/" + library;
+    const std::string jar = ReadFile(installed);
+    ASSERT_FALSE(jar.empty());
+    std::filesystem::remove(installed);
+
+    TestTempDir served;
+    TestTempDir logs;
+    TestServer files({.root = served.Path().string(),
+                      .script = "download_server.py",
+                      .extraArgs = {"--log", (logs.Path() / "requests.log").string()}});
+    ASSERT_TRUE(files.Ok());
+    TestTempDir serviceDir;
+    TestServer accounts(
+        {.script = "account_service.py", .extraArgs = {"--record", serviceDir.Path().string()}});
+    ASSERT_TRUE(accounts.Ok());
+    WriteSettings(SettingsFile(install.SettingsPath()),
+                  {{"AuthServer", accounts.Url("")},
+                   {"JavaPath", TAVRIN_DEMO_JAVA},
+                   {"Memory", "256"},
+                   {"LibrariesServer", files.Url("/libraries/")}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    MainWindow main(install.Context());
+    QComboBox* versions = ShowReadyToLaunch(main, install, 5);
+    ASSERT_EQ(versions->count(), 5);
+    versions->setCurrentIndex(versions->findText(QStringLiteral("tavrin-demo")));
+    std::vector<QString> titles;
+    QObject::connect(&main, &MainWindow::FrameTitleShown, &main,
+                     [&](const QString& title) { titles.push_back(title); });
+    bool finished = false;
+    QObject::connect(&main, &MainWindow::LaunchStepsFinished, &main, [&] { finished = true; });
+    const auto requests = [&] { return ReadFile((logs.Path() / "requests.log").string()); };
+
+    // Not served: the notice names the file and how many are missing; nothing starts and
+    // nothing is left under the library's name.
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    const QString notice = CloseNoticeText(main);
+    EXPECT_TRUE(notice.startsWith(QString::fromUtf8(MainWindow::kLaunchFailed)))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("1 file is missing"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QString::fromStdString(installed))) << notice.toStdString();
+    EXPECT_EQ(install.Globals().Process().ProcessId(), 0);
+    EXPECT_FALSE(std::filesystem::exists(install.GameDirectory() + "/Mireltlog.log"));
+    EXPECT_FALSE(std::filesystem::exists(installed));
+    EXPECT_NE(requests().find("/libraries/" + library), std::string::npos) << requests();
+
+    // Served: fetched during the file step, then the game runs with it.
+    WriteFile((served.Path() / "libraries" / library).string(), jar);
+    finished = false;
+    titles.clear();
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_TRUE(main.findChildren<QMessageBox*>().isEmpty());
+    EXPECT_EQ(ReadFile(installed), jar);
+    const QString caption = QStringLiteral("Tavrin Launcher 1.9.1");
+    // After the login's title the file step's, ending with the file done, then the natives.
+    const auto natives =
+        std::find(titles.begin(), titles.end(), caption + QStringLiteral(" - 正在解压Native"));
+    ASSERT_NE(natives, titles.end());
+    ASSERT_GE(natives - titles.begin(), 2);
+    for (auto title = titles.begin() + 1; title != natives; ++title) {
+        EXPECT_TRUE(title->startsWith(caption + QStringLiteral(" - 正在补全文件… ")))
+            << title->toStdString();
+    }
+    EXPECT_EQ(*(natives - 1), caption + QStringLiteral(" - 正在补全文件… 1/1 (100%)"));
+    ASSERT_GT(install.Globals().Process().ProcessId(), 0);
+    const std::string log = install.GameDirectory() + "/Mireltlog.log";
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("Tavrin demo game finished") != std::string::npos; },
+        30000))
+        << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("library class: loaded"), std::string::npos) << ReadFile(log);
+
+    // Complete now: the next launch sends the server nothing and shows no file step.
+    const std::string asked = requests();
+    finished = false;
+    titles.clear();
+    main.OnLaunchClicked();
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_EQ(requests(), asked);
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[1], caption + QStringLiteral(" - 正在解压Native"));
+}
+
+// "安装版本" from the settings window against a local copy of the version services: the list
+// with its snapshots behind the box, a cancel of an install whose transfer stalls (nothing
+// partial left), an install that puts the version and its jar on disk, and the main window's
+// list with the new version once the settings window closes.
+TEST(InstallFromTheWindow, ListsCancelsInstallsAndTheMainListShowsTheNewVersion) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under with-xvfb.sh";
+    Installation install;
+    std::filesystem::copy(TAVRIN_DEMO_GAME_DIR, install.GameDirectory(),
+                          std::filesystem::copy_options::recursive);
+    TestTempDir served;
+    TestTempDir logs;
+    TestServer files({.root = served.Path().string(),
+                      .script = "download_server.py",
+                      .extraArgs = {"--log", (logs.Path() / "requests.log").string()}});
+    ASSERT_TRUE(files.Ok());
+    const std::string jar =
+        ReadFile(install.GameDirectory() + "/versions/tavrin-demo-base/tavrin-demo-base.jar");
+    ASSERT_FALSE(jar.empty());
+    WriteFile((served.Path() / "client.jar").string(), jar);
+    // A version's manifest served at /v/<id>.json, its jar at `jarPath`; its list entry.
+    const auto serveVersion = [&](const std::string& id, const std::string& type,
+                                  const std::string& jarPath, const std::string& time) {
+        const std::string manifest =
+            R"({"id":")" + id + R"(","type":")" + type +
+            R"(","mainClass":"tavrin.demo.DemoGame","minecraftArguments":"","libraries":[],)"
+            R"("downloads":{"client":{"url":")" +
+            files.Url(jarPath) + R"(","sha1":")" + Sha1Hex(jar) + R"(","size":)" +
+            std::to_string(jar.size()) + "}}}";
+        WriteFile((served.Path() / "v" / (id + ".json")).string(), manifest);
+        return R"({"id":")" + id + R"(","type":")" + type + R"(","url":")" +
+               files.Url("/v/" + id + ".json") + R"(","sha1":")" + Sha1Hex(manifest) +
+               R"(","releaseTime":")" + time + R"("})";
+    };
+    const std::string list =
+        R"({"latest":{"release":"1.0-test","snapshot":"1.1-pre"},"versions":[)" +
+        serveVersion("1.0-test", "release", "/client.jar", "2024-01-01T00:00:00+00:00") + "," +
+        serveVersion("1.1-pre", "snapshot", "/fault/stall/client.jar",
+                     "2024-02-01T00:00:00+00:00") +
+        "]}";
+    WriteFile((served.Path() / "mc/game/version_manifest_v2.json").string(), list);
+    WriteSettings(SettingsFile(install.SettingsPath()), {{"VersionListServer", files.Url("/")}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    MainWindow main(install.Context());
+    main.show();
+    auto* mainList = main.findChild<QComboBox*>(QStringLiteral("组合框_版本"));
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return mainList->count() == 5;
+    }));
+    const QString named = mainList->currentText();
+    main.OnSettingsClicked();
+    SettingsWindow* settings = main.OpenSettingsWindow();
+    ASSERT_NE(settings, nullptr);
+    settings->OnInstallClicked();
+    auto* window = settings->findChild<InstallWindow*>();
+    ASSERT_NE(window, nullptr);
+    auto* versions = window->findChild<QListWidget*>(QStringLiteral("列表_版本"));
+    auto* snapshots = window->findChild<QCheckBox*>(QStringLiteral("复选框_快照"));
+    auto* status = window->findChild<QLabel*>(QStringLiteral("标签_状态"));
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("进度条_安装"));
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("按钮_取消"));
+    auto* start = window->findChild<QPushButton*>(QStringLiteral("按钮_安装"));
+    ASSERT_TRUE(versions && snapshots && status && bar && cancel && start);
+    ASSERT_TRUE(WaitFor([&] { return versions->count() == 1; }));
+    EXPECT_EQ(versions->item(0)->text(), QStringLiteral("1.0-test"));
+    snapshots->setChecked(true);
+    ASSERT_EQ(versions->count(), 2);
+    EXPECT_EQ(versions->item(0)->text(), QStringLiteral("1.1-pre"));  // newest first
+
+    // The snapshot's jar stalls half way: "取消" ends the install and leaves nothing partial.
+    bool installing = false;
+    QObject::connect(window, &InstallWindow::InstallingChanged, window,
+                     [&](bool on) { installing = on; });
+    versions->setCurrentRow(0);
+    start->click();
+    ASSERT_TRUE(installing);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    const std::string preFolder = install.GameDirectory() + "/versions/1.1-pre";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ReadFile((logs.Path() / "requests.log").string()).find("/fault/stall/") !=
+                   std::string::npos;
+        },
+        20000));
+    cancel->click();
+    ASSERT_TRUE(WaitFor([&] { return !installing; }, 20000));
+    EXPECT_EQ(status->text(), QString::fromUtf8(kInstallCancelled));
+    EXPECT_TRUE(window->findChildren<QMessageBox*>().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(preFolder + "/1.1-pre.jar"));
+    if (std::filesystem::exists(preFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(preFolder)) {
+            EXPECT_EQ(entry.path().filename(), "1.1-pre.json") << "left behind";
+        }
+    }
+
+    // The release installs: its manifest and its jar, the bar full and the line saying so.
+    QString installed;
+    QObject::connect(window, &InstallWindow::Installed, window,
+                     [&](const QString& id) { installed = id; });
+    snapshots->setChecked(false);
+    versions->setCurrentRow(0);
+    start->click();
+    ASSERT_TRUE(WaitFor([&] { return !installed.isEmpty(); }, 30000));
+    EXPECT_EQ(installed, QStringLiteral("1.0-test"));
+    EXPECT_EQ(ReadFile(install.GameDirectory() + "/versions/1.0-test/1.0-test.jar"), jar);
+    EXPECT_TRUE(
+        std::filesystem::exists(install.GameDirectory() + "/versions/1.0-test/1.0-test.json"));
+    EXPECT_EQ(status->text(), QStringLiteral("1.0-test 已安装。"));
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(window->grab().toImage().save(
+        QString::fromStdString(ScreenshotDirectory() + "/install_window.png")));
+
+    // Closed, then the settings: the main list shows the new version, the box keeps its own.
+    window->findChild<QPushButton*>(QStringLiteral("关闭"))->click();
+    settings->SaveAndCloseSettings();
+    ASSERT_TRUE(WaitFor([&] {
+        install.SettleWorkers();
+        return mainList->findText(QStringLiteral("1.0-test")) >= 0;
+    }));
+    EXPECT_EQ(mainList->currentText(), named);
+    // Each installed version once: the list read again replaces the one shown before.
+    std::vector<std::string> shown;
+    for (int i = 0; i < mainList->count(); ++i) {
+        shown.push_back(mainList->itemText(i).toStdString());
+    }
+    std::vector<std::string> listed;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(install.GameDirectory() + "/versions")) {
+        listed.push_back(entry.path().filename().string());
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(shown, listed);
 }
 
 // A player's first launch: a fresh program folder with the demo versions and a Java beside the

@@ -312,5 +312,57 @@ TEST(SettingsWindowBrowse, TheRealDialogShowsItsRequestAndHandsBackThePickedFile
     EXPECT_TRUE(untouched.isEmpty());
 }
 
+// The download source: BMCLAPI chosen and stored; a custom mirror whose address is no http(s)
+// URL keeps the window open with its notice, even when the window system closes it; a good
+// address is stored and shown again.
+TEST(SettingsWindowRules, DownloadSourceIsStoredAndABadMirrorAddressKeepsTheWindowOpen) {
+    Installation install;
+    MainWindow main(install.Context());
+    const SettingsFile file(install.SettingsPath());
+    SettingsWindow* settings = OpenSettings(install, main);
+    ASSERT_NE(settings, nullptr);
+    auto* source = settings->findChild<QComboBox*>(QStringLiteral("组合框_下载源"));
+    QLineEdit* mirror = Box(*settings, "编辑框_镜像");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(source->currentText(), QStringLiteral("官方"));
+    EXPECT_FALSE(mirror->isEnabled());
+    source->setCurrentIndex(1);
+    emit source->activated(1);
+    EXPECT_FALSE(mirror->isEnabled());
+    settings->SaveAndCloseSettings();
+    ASSERT_TRUE(WaitFor([&] { return main.OpenSettingsWindow() == nullptr; }));
+    EXPECT_EQ(file.ReadSetting("DownloadSource"), "bmclapi");
+
+    settings = OpenSettings(install, main);
+    source = settings->findChild<QComboBox*>(QStringLiteral("组合框_下载源"));
+    mirror = Box(*settings, "编辑框_镜像");
+    EXPECT_EQ(source->currentText(), QStringLiteral("BMCLAPI 镜像"));
+    source->setCurrentIndex(2);
+    emit source->activated(2);
+    EXPECT_TRUE(mirror->isEnabled());
+    mirror->setText(QStringLiteral("mirror.example.com"));
+    EXPECT_FALSE(settings->close()) << "the window system's close keeps it open";
+    ASSERT_TRUE(WaitFor([&] { return !settings->findChildren<QMessageBox*>().isEmpty(); }));
+    QMessageBox* notice = settings->findChildren<QMessageBox*>().front();
+    EXPECT_EQ(notice->text(), QString::fromUtf8(kBadMirrorAddress));
+    notice->close();
+    delete notice;
+    EXPECT_EQ(main.OpenSettingsWindow(), settings);
+    EXPECT_EQ(file.ReadSetting("DownloadSource"), "bmclapi");
+
+    mirror->setText(QStringLiteral("https://mirror.example.com/mc/"));
+    settings->SaveAndCloseSettings();
+    ASSERT_TRUE(WaitFor([&] { return main.OpenSettingsWindow() == nullptr; }));
+    EXPECT_EQ(file.ReadSetting("DownloadSource"), "https://mirror.example.com/mc/");
+    settings = OpenSettings(install, main);
+    EXPECT_EQ(settings->findChild<QComboBox*>(QStringLiteral("组合框_下载源"))->currentText(),
+              QStringLiteral("自定义镜像"));
+    EXPECT_EQ(Box(*settings, "编辑框_镜像")->text(),
+              QStringLiteral("https://mirror.example.com/mc/"));
+    settings->SaveAndCloseSettings();
+    install.SettleWorkers();
+}
+
 }  // namespace
 }  // namespace tavrin::test

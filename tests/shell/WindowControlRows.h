@@ -5,14 +5,26 @@
 
 namespace tavrin::test {
 
-enum class Kind { Label, Edit, Password, EditableList, List, Button, PictureButton, Picture };
+enum class Kind {
+    Label,
+    Edit,
+    Password,
+    EditableList,
+    List,
+    Button,
+    PictureButton,
+    Picture,
+    ListBox,
+    CheckBox,
+    ProgressBar
+};
 
 struct RowPlace {
     int x, y, width, height;
 };
 
 struct ControlRow {
-    const char* window;  // "main" or "settings"
+    const char* window;  // "main", "settings" or "install"
     const char* name;
     Kind kind;
     RowPlace place;
@@ -54,6 +66,10 @@ inline constexpr ControlRow kControls[] = {
     {"settings", "编辑框_宽", Kind::Edit, {312, 304, 80, 32}, ""},
     {"settings", "标签10", Kind::Label, {16, 344, 52, 28}, "皮肤站"},
     {"settings", "编辑框_皮肤站", Kind::Edit, {72, 344, 320, 28}, ""},
+    {"settings", "标签_下载源", Kind::Label, {408, 144, 52, 32}, "下载源"},
+    {"settings", "组合框_下载源", Kind::List, {464, 144, 152, 32}, "官方"},
+    {"settings", "编辑框_镜像", Kind::Edit, {408, 184, 208, 32}, ""},
+    {"settings", "按钮_安装版本", Kind::Button, {464, 304, 152, 32}, "安装版本"},
     {"settings", "按钮_启动游戏", Kind::Button, {464, 344, 152, 36}, "完成设置"},
     {"settings", "关闭", Kind::PictureButton, {611, 0, 30, 30}, ""},
     {"settings", "标签6", Kind::Label, {5, 375, 144, 24}, "Tavrin · 开源启动器"},
@@ -68,6 +84,23 @@ inline constexpr ControlRow kAccountKindRows[] = {
     {"main", "标签_微软账号", Kind::Label, {128, 56, 45, 32}, "玩家"},
     {"main", "标签_微软玩家", Kind::Label, {184, 56, 320, 32}, nullptr},
     {"main", "按钮_微软登录", Kind::Button, {184, 96, 88, 32}, "登录"},
+};
+
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+
+// The install window ("安装版本", 400 x 340) in both front ends.
+inline constexpr int kInstallWindowWidth = 400;
+inline constexpr int kInstallWindowHeight = 340;
+inline constexpr ControlRow kInstallRows[] = {
+    {"install", "列表_版本", Kind::ListBox, {16, 40, 368, 192}, nullptr},
+    {"install", "复选框_快照", Kind::CheckBox, {16, 240, 160, 24}, "显示快照版本"},
+    {"install", "标签_状态", Kind::Label, {16, 268, 368, 24}, nullptr},
+    {"install", "进度条_安装", Kind::ProgressBar, {16, 302, 232, 24}, nullptr},
+    {"install", "按钮_取消", Kind::Button, {256, 300, 60, 28}, "取消"},
+    {"install", "按钮_安装", Kind::Button, {324, 300, 60, 28}, "安装"},
+    {"install", "关闭", Kind::PictureButton, {370, 0, 30, 30}, ""},
 };
 
 }  // namespace tavrin::test

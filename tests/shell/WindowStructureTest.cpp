@@ -1,11 +1,14 @@
 // The two windows as the player sees them: every control's kind, name, place, size and
 // text, and pictures of both windows that show the controls.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 
 #include "ShellTestSupport.h"
 #include "WindowControlRows.h"
+#include "shell/InstallWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsWindow.h"
 
@@ -29,6 +33,7 @@ const std::vector<ControlRow>& QtRows() {
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> all(std::begin(kControls), std::end(kControls));
         all.insert(all.end(), std::begin(kAccountKindRows), std::end(kAccountKindRows));
+        all.insert(all.end(), std::begin(kInstallRows), std::end(kInstallRows));
         return all;
     }();
     return rows;
@@ -50,9 +55,11 @@ class WindowControls : public testing::TestWithParam<ControlRow> {
         s_install = new Installation();
         s_main = new MainWindow(s_install->Context());
         s_settings = new SettingsWindow(s_install->Context());
+        s_installWindow = new InstallWindow(s_install->Context());
         s_install->SettleWorkers();
     }
     static void TearDownTestSuite() {
+        delete s_installWindow;
         delete s_settings;
         delete s_main;
         delete s_install;
@@ -62,12 +69,15 @@ class WindowControls : public testing::TestWithParam<ControlRow> {
     static inline Installation* s_install = nullptr;
     static inline MainWindow* s_main = nullptr;
     static inline SettingsWindow* s_settings = nullptr;
+    static inline InstallWindow* s_installWindow = nullptr;
 };
 
 TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
     const ControlRow& row = GetParam();
-    QWidget* window = std::string(row.window) == "settings" ? static_cast<QWidget*>(s_settings)
-                                                            : static_cast<QWidget*>(s_main);
+    const std::string windowName = row.window;
+    QWidget* window = windowName == "settings"  ? static_cast<QWidget*>(s_settings)
+                      : windowName == "install" ? static_cast<QWidget*>(s_installWindow)
+                                                : static_cast<QWidget*>(s_main);
     const QList<QWidget*> matches =
         window->findChildren<QWidget*>(QString::fromUtf8(row.name), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(matches.size(), 1) << row.name;
@@ -108,6 +118,19 @@ TEST_P(WindowControls, HaveTheirKindPlaceAndText) {
             EXPECT_EQ(row.kind == Kind::PictureButton, !button->icon().isNull()) << row.name;
             break;
         }
+        case Kind::ListBox:
+            EXPECT_NE(qobject_cast<QListWidget*>(control), nullptr) << row.name;
+            break;
+        case Kind::CheckBox: {
+            auto* box = qobject_cast<QCheckBox*>(control);
+            ASSERT_NE(box, nullptr) << row.name;
+            EXPECT_FALSE(box->isChecked()) << row.name;
+            text = box->text();
+            break;
+        }
+        case Kind::ProgressBar:
+            EXPECT_NE(qobject_cast<QProgressBar*>(control), nullptr) << row.name;
+            break;
     }
     if (row.text != nullptr) {
         EXPECT_EQ(text, QString::fromUtf8(row.text)) << row.name;
@@ -124,15 +147,15 @@ TEST(WindowControlPlaces, NoTwoControlsOfAWindowOverlap) {
     MainWindow main(install.Context());
     SettingsWindow settings(install.Context());
     install.SettleWorkers();
-    const auto check = [](const std::string& windowName, QWidget* window,
-                          const std::string& shown) {
+    const auto check = [](const std::string& windowName, QWidget* window, const std::string& shown,
+                          std::size_t minimum = 10) {
         std::vector<QWidget*> controls;
         for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isWindow() && !child->isHidden()) {
                 controls.push_back(child);
             }
         }
-        EXPECT_GE(controls.size(), 10u) << shown;
+        EXPECT_GE(controls.size(), minimum) << shown;
         for (QWidget* control : controls) {
             const std::string name = control->objectName().toStdString();
             EXPECT_TRUE(std::any_of(QtRows().begin(), QtRows().end(),
@@ -159,6 +182,10 @@ TEST(WindowControlPlaces, NoTwoControlsOfAWindowOverlap) {
     }
     check("settings", &settings, "settings");
     EXPECT_EQ(main.size(), QSize(641, 402));
+    EXPECT_EQ(settings.size(), QSize(641, 402));
+    InstallWindow installWindow(install.Context());
+    check("install", &installWindow, "install", std::size(kInstallRows));
+    EXPECT_EQ(installWindow.size(), QSize(kInstallWindowWidth, kInstallWindowHeight));
 }
 
 struct FrameRow {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,9 +132,11 @@ void SaveScreenshot(HWND window, const std::filesystem::path& path) {
 }
 
 const ControlSpec* SpecFor(const ControlRow& row) {
-    const bool main = std::string(row.window) == "main";
-    for (const ControlSpec& spec : main ? std::span<const ControlSpec>(kMainControls)
-                                        : std::span<const ControlSpec>(kSettingsControls)) {
+    const std::string window = row.window;
+    for (const ControlSpec& spec : window == "main" ? std::span<const ControlSpec>(kMainControls)
+                                   : window == "install"
+                                       ? std::span<const ControlSpec>(kInstallControls)
+                                       : std::span<const ControlSpec>(kSettingsControls)) {
         if (std::string(spec.name) == row.name) {
             return &spec;
         }
@@ -179,6 +183,11 @@ void ExpectRowShown(HWND window, const ControlRow& row) {
         case Kind::Button:
         case Kind::PictureButton:
             EXPECT_EQ(type, "Button");
+            break;
+        case Kind::ListBox:
+        case Kind::CheckBox:
+        case Kind::ProgressBar:
+            ADD_FAILURE() << "not a kind of these windows";
             break;
     }
     if (row.text != nullptr) {
@@ -232,12 +241,28 @@ class Win32Windows : public testing::Test {
             // No service listens there: a login fails at once.
             << "[AuthServer]\r\nAuthServer=http://127.0.0.1:9/\r\n";
         m_services = std::make_unique<WindowsServices>(m_folder.Utf8(), TAVRIN_LOGIN_MODULE_DIR);
-        m_windows =
-            std::make_unique<LauncherWindows>(m_services->Services(), m_folder.Utf8(),
-                                              [this](const std::string& path) -> Result<void> {
-                                                  m_opened.push_back(path);
-                                                  return {};
-                                              });
+        // The official version list and an install stand in for the network here: a short
+        // list, and an install that reports 2 of 5 files and runs until it is cancelled.
+        m_frontend = m_services->Services();
+        m_frontend.listRemoteVersions = []() -> Result<std::vector<RemoteVersionEntry>> {
+            return std::vector<RemoteVersionEntry>{
+                {"1.21", "release"}, {"24w10a", "snapshot"}, {"1.20.1", "release"}};
+        };
+        m_frontend.installVersion = [](const std::string&,
+                                       const std::function<void(const DownloadProgress&)>& progress,
+                                       const std::atomic<bool>& cancel) -> Result<void> {
+            progress(DownloadProgress{2, 5, 40, 100, 0});
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!cancel && std::chrono::steady_clock::now() < deadline) {
+                Sleep(5);
+            }
+            return MakeError("the install was cancelled");
+        };
+        m_windows = std::make_unique<LauncherWindows>(
+            m_frontend, m_folder.Utf8(), [this](const std::string& path) -> Result<void> {
+                m_opened.push_back(path);
+                return {};
+            });
         m_windows->Show();
         // The versions arrive after the first paint.
         ASSERT_TRUE(PumpUntil(
@@ -261,6 +286,7 @@ class Win32Windows : public testing::Test {
     TempFolder m_folder;
     std::vector<std::string> m_opened;
     std::unique_ptr<WindowsServices> m_services;
+    FrontendServices m_frontend;
     std::unique_ptr<LauncherWindows> m_windows;
 };
 
@@ -303,17 +329,20 @@ TEST_F(Win32Windows, ControlsDoNotOverlapAndTabInTheSharedOrder) {
         const char* name = window == Main() ? "main" : "settings";
         ExpectNoOverlap(window, name);
         // Tab goes through the fields and buttons in the rows' order, the account kind's
-        // after the shared ones, then round again.
+        // after the shared ones, then round again; a greyed one (the mirror address while no
+        // custom mirror is chosen) is passed over.
         std::vector<int> expected;
         std::vector<ControlRow> rows(std::begin(kControls), std::end(kControls));
         rows.insert(rows.end(), std::begin(kAccountKindRows), std::end(kAccountKindRows));
         for (const ControlRow& row : rows) {
             if (std::string(row.window) == name && row.kind != Kind::Label &&
                 row.kind != Kind::Picture &&
-                IsWindowVisible(GetDlgItem(window, SpecFor(row)->id))) {
+                IsWindowVisible(GetDlgItem(window, SpecFor(row)->id)) &&
+                IsWindowEnabled(GetDlgItem(window, SpecFor(row)->id))) {
                 expected.push_back(SpecFor(row)->id);
             }
         }
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Settings(), kMirrorAddressId)));
         std::vector<int> seen;
         HWND at = GetNextDlgTabItem(window, nullptr, FALSE);
         for (std::size_t i = 0; i < expected.size() && at != nullptr; ++i) {
@@ -424,21 +453,123 @@ TEST_F(Win32Windows, BackgroundArrivesAfterTheWindowShowsAndIsCached) {
     }
 }
 
+// "安装版本" opens its window over the settings: the shared rows, the list with the snapshots
+// behind the box, an install's progress, its cancel, and the close.
+TEST_F(Win32Windows, InstallWindowListsShowsProgressAndCancels) {
+    Click(Settings(), kInstallVersionsId);
+    ASSERT_NE(m_windows->Install(), nullptr);
+    HWND install = m_windows->Install()->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(install) != FALSE; }));
+    EXPECT_FALSE(IsWindowEnabled(Settings()));  // modal over the settings
+    EXPECT_EQ(TextOf(install), kInstallCaption);
+    RECT client{};
+    GetClientRect(install, &client);
+    EXPECT_EQ(client.right, kInstallWindowWidth);
+    EXPECT_EQ(client.bottom, kInstallWindowHeight);
+    for (const ControlRow& row : kInstallRows) {
+        SCOPED_TRACE(row.name);
+        const ControlSpec* spec = SpecFor(row);
+        ASSERT_NE(spec, nullptr);
+        HWND control = GetDlgItem(install, spec->id);
+        ASSERT_NE(control, nullptr);
+        const RECT place = PlaceIn(install, control);
+        EXPECT_EQ(place.left, row.place.x);
+        EXPECT_EQ(place.top, row.place.y);
+        EXPECT_EQ(place.right - place.left, row.place.width);
+        EXPECT_EQ(place.bottom - place.top, row.place.height);
+        const std::string type = ClassOf(control);
+        switch (row.kind) {
+            case Kind::ListBox:
+                EXPECT_EQ(type, "ListBox");
+                break;
+            case Kind::CheckBox:
+                EXPECT_EQ(type, "Button");
+                EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+                break;
+            case Kind::ProgressBar:
+                EXPECT_EQ(type, "msctls_progress32");
+                break;
+            case Kind::Label:
+                EXPECT_EQ(type, "Static");
+                break;
+            default:
+                EXPECT_EQ(type, "Button");
+                break;
+        }
+        if (row.text != nullptr) {
+            EXPECT_EQ(TextOf(control), row.text);
+        }
+    }
+
+    HWND list = GetDlgItem(install, kInstallListId);
+    const auto listed = [&] {
+        std::vector<std::string> ids;
+        const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t text[64] = {};
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            ids.push_back(windows::WideToUtf8(text));
+        }
+        return ids;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"1.21", "1.20.1"}));
+    SendDlgItemMessageW(install, kSnapshotsId, BM_SETCHECK, BST_CHECKED, 0);
+    Click(install, kSnapshotsId);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"1.21", "24w10a", "1.20.1"}));
+
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    Click(install, kInstallButtonId);
+    HWND bar = GetDlgItem(install, kInstallProgressId);
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) == 40; }));
+    EXPECT_EQ(TextOf(GetDlgItem(install, kInstallStatusId)), "正在安装 24w10a… 2/5 (40%)");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(install, kInstallButtonId)));
+    EXPECT_FALSE(IsWindowEnabled(list));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(install, kInstallCancelId)));
+    if (const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR")) {
+        PumpUntil([] { return false; }, 1);
+        SaveScreenshot(install, std::filesystem::u8path(folder) / "windows-install.png");
+    }
+
+    Click(install, kInstallCancelId);
+    ASSERT_TRUE(PumpUntil([&] { return !m_windows->InstallLogic()->Installing(); }));
+    EXPECT_EQ(TextOf(GetDlgItem(install, kInstallStatusId)), kInstallCancelled);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(install, kInstallButtonId)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(install, kInstallCancelId)));
+
+    Click(install, kInstallCloseId);
+    EXPECT_EQ(m_windows->Install(), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(install); }));
+    EXPECT_TRUE(IsWindowEnabled(Settings()));
+}
+
 TEST_F(Win32Windows, SettingsSavedInTheWindowComeBackInTheFileAndTheNextOpening) {
     SetWindowTextW(GetDlgItem(Settings(), kMemoryId), L"3072");
     SetWindowTextW(GetDlgItem(Settings(), kTitleId), L"我的游戏");
     SetWindowTextW(GetDlgItem(Settings(), kJvmId), L"按需填写");  // the hint is never stored
+    // The custom mirror: its address box is greyed until that source is chosen.
+    HWND mirror = GetDlgItem(Settings(), kMirrorAddressId);
+    EXPECT_FALSE(IsWindowEnabled(mirror));
+    SendDlgItemMessageW(Settings(), kDownloadSourceId, CB_SETCURSEL, 2, 0);
+    Click(Settings(), kDownloadSourceId);
+    EXPECT_TRUE(IsWindowEnabled(mirror));
+    SetWindowTextW(mirror, L"https://mirror.example.com/mc");
     CloseSettings();
     const SettingsFile file(SettingsFilePath(m_folder.Utf8()));
     EXPECT_EQ(file.ReadSetting("Memory"), "3072");
     EXPECT_EQ(file.ReadSetting("GameTitle"), "我的游戏");
     EXPECT_EQ(file.ReadSetting("Jvm"), "");
+    EXPECT_EQ(file.ReadSetting("DownloadSource"), "https://mirror.example.com/mc");
 
     Click(Main(), kSettingsButtonId);
     ASSERT_NE(Settings(), nullptr);
     EXPECT_EQ(TextOf(GetDlgItem(Settings(), kMemoryId)), "3072");
     EXPECT_EQ(TextOf(GetDlgItem(Settings(), kTitleId)), "我的游戏");
     EXPECT_EQ(TextOf(GetDlgItem(Settings(), kJvmId)), "按需填写");
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kDownloadSourceId)), "自定义镜像");
+    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kMirrorAddressId)), "https://mirror.example.com/mc");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Settings(), kMirrorAddressId)));
 }
 
 // Incomplete boxes and a login that fails each end in their notice over the main window, and
