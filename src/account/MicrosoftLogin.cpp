@@ -2,6 +2,7 @@
 
 #include "common/JsonDocument.h"
 #include "common/Text.h"
+#include "common/UrlParts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,19 +47,7 @@ Error ExchangeError(const Answer& answer, const std::string& url) {
 }
 
 std::string FormEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
+    return PercentEncode(text);
 }
 
 constexpr const char* kFormHeaders =

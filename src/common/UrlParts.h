@@ -19,4 +19,8 @@ int UrlPort(std::string_view url);
 // letter case unchanged; "/" when there is none.
 std::string UrlPath(std::string_view url);
 
+// `text` with every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) written as %XX: safe as
+// one path segment and as a form or query value.
+std::string PercentEncode(std::string_view text);
+
 }  // namespace tavrin

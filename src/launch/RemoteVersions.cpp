@@ -5,6 +5,7 @@
 #include "common/ContainedName.h"
 #include "common/JsonDocument.h"
 #include "common/Text.h"
+#include "common/UrlParts.h"
 
 namespace tavrin {
 
@@ -162,19 +163,7 @@ Result<FabricProfile> CheckFabricProfile(std::string_view text, std::string_view
 }
 
 std::string UrlPathSegment(std::string_view part) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : part) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return PercentEncode(part);
 }
 
 }  // namespace tavrin

@@ -42,5 +42,25 @@ INSTANTIATE_TEST_SUITE_P(
         UrlRow{"Empty", "", "", "", 80, "/"}),
     [](const testing::TestParamInfo<UrlRow>& info) { return std::string(info.param.name); });
 
+// One encoder for path segments and form values: everything but the unreserved bytes becomes
+// %XX with upper-case digits, so a value can never add a path level, a parameter or a fragment.
+TEST(PercentEncode, KeepsOnlyTheUnreservedBytes) {
+    const struct {
+        std::string text;
+        std::string encoded;
+    } rows[] = {
+        {"", ""},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"1.20.1 Pre-release 2", "1.20.1%20Pre-release%202"},
+        {"../x/y?z=1&w#f", "..%2Fx%2Fy%3Fz%3D1%26w%23f"},
+        {"a+b%", "a%2Bb%25"},
+        {"玩家", "%E7%8E%A9%E5%AE%B6"},
+        {std::string("\x00\xff", 2), "%00%FF"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(PercentEncode(row.text), row.encoded) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace tavrin
