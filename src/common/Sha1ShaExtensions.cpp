@@ -5,6 +5,7 @@
 // without them; FastestSha1Kernel asks the processor before it is chosen.
 #if defined(__x86_64__) || defined(__i386__)
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace tavrin::detail {
@@ -79,10 +80,18 @@ TAVRIN_SHA_TARGET void Blocks(std::uint32_t* state, const std::uint8_t* data, st
 
 const Sha1::Blocks kSha1BlocksShaExtensions = &Blocks;
 
+// Asked of the processor itself: not every compiler's __builtin_cpu_supports knows "sha".
 bool ProcessorHasShaExtensions() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-           __builtin_cpu_supports("ssse3");
+    constexpr unsigned kSsse3 = 1u << 9;   // leaf 1, ECX
+    constexpr unsigned kSse41 = 1u << 19;  // leaf 1, ECX
+    constexpr unsigned kSha = 1u << 29;    // leaf 7 sub-leaf 0, EBX
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &a, &b, &c, &d) || (c & kSsse3) == 0 ||
+        (c & kSse41) == 0) {
+        return false;
+    }
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b & kSha) != 0;
 }
 
 }  // namespace tavrin::detail
