@@ -29,107 +29,12 @@
 #include "winshell/WindowBackground.h"
 #include "winshell/WindowsServices.h"
 
+#include "Win32WindowTestSupport.h"
+
 namespace tavrin::test {
 namespace {
 
 using namespace tavrin::winshell;
-
-// Runs the window messages until `done` holds or `seconds` have passed; whether it held.
-bool PumpUntil(const std::function<bool()>& done, int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
-}
-
-// A click on a window's control, as the control itself tells its window.
-void Click(HWND window, int id) {
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
-
-std::string ClassOf(HWND window) {
-    wchar_t type[64] = {};
-    GetClassNameW(window, type, 64);
-    return windows::WideToUtf8(type);
-}
-
-std::string TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return windows::WideToUtf8(text);
-}
-
-RECT PlaceIn(HWND parent, HWND control) {
-    RECT place{};
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-// A folder of its own for each test, removed after.
-class TempFolder {
-  public:
-    TempFolder() {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        m_path =
-            std::filesystem::path(base) / ("tavrin-win32-" + std::to_string(GetCurrentProcessId()) +
-                                           "-" + std::to_string(s_next++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string Utf8() const { return windows::WideToUtf8(m_path.wstring()); }
-    const std::filesystem::path& Path() const { return m_path; }
-
-  private:
-    static inline int s_next = 0;
-    std::filesystem::path m_path;
-};
-
-// The window as it is on the screen, as PNG into `path` (for the README's pictures).
-void SaveScreenshot(HWND window, const std::filesystem::path& path) {
-    RECT place{};
-    GetWindowRect(window, &place);
-    Picture picture;
-    picture.width = place.right - place.left;
-    picture.height = place.bottom - place.top;
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, screen, place.left, place.top, SRCCOPY);
-    GdiFlush();
-    std::copy_n(static_cast<std::uint32_t*>(bits), picture.pixels.size(), picture.pixels.data());
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    const std::string png = EncodePng(picture);
-    ASSERT_FALSE(png.empty());
-    std::ofstream(path, std::ios::binary)
-        .write(png.data(), static_cast<std::streamsize>(png.size()));
-}
 
 const ControlSpec* SpecFor(const ControlRow& row) {
     const std::string window = row.window;
@@ -158,7 +63,7 @@ void ExpectRowShown(HWND window, const ControlRow& row) {
     EXPECT_EQ(place.top, row.place.y);
     EXPECT_EQ(place.right - place.left, row.place.width);
     EXPECT_EQ(place.bottom - place.top, row.place.height);
-    const std::string type = ClassOf(control);
+    const std::string type = WindowClass(control);
     const LONG style = GetWindowLongW(control, GWL_STYLE);
     switch (row.kind) {
         case Kind::Label:
@@ -191,41 +96,8 @@ void ExpectRowShown(HWND window, const ControlRow& row) {
             break;
     }
     if (row.text != nullptr) {
-        EXPECT_EQ(TextOf(control), row.text);
+        EXPECT_EQ(WindowText(control), row.text);
     }
-}
-
-// The message box of `owner` on screen now ("提示"), or none.
-HWND NoticeOf(HWND owner, DWORD thread) {
-    struct Search {
-        HWND owner;
-        HWND found = nullptr;
-    } search{owner};
-    EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(data);
-            if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == search->owner &&
-                IsWindowVisible(window)) {
-                search->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The texts of a message box's static controls, joined.
-std::string NoticeText(HWND box) {
-    std::string text;
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) == "Static") {
-            text += TextOf(child);
-        }
-    }
-    return text;
 }
 
 // The windows over a program folder of their own, with the real services: the settings file
@@ -267,7 +139,7 @@ class Win32Windows : public testing::Test {
         // The versions arrive after the first paint.
         ASSERT_TRUE(PumpUntil(
             [&] { return SendDlgItemMessageW(Main(), kVersionsId, CB_GETCOUNT, 0, 0) > 0; }));
-        Click(Main(), kSettingsButtonId);
+        ClickControl(Main(), kSettingsButtonId);
         ASSERT_NE(m_windows->Settings(), nullptr);
     }
     void TearDown() override {
@@ -278,7 +150,7 @@ class Win32Windows : public testing::Test {
     HWND Settings() { return m_windows->Settings() ? m_windows->Settings()->Handle() : nullptr; }
     void CloseSettings() {
         HWND settings = Settings();
-        Click(settings, kSaveButtonId);
+        ClickControl(settings, kSaveButtonId);
         EXPECT_EQ(Settings(), nullptr);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(settings); }));
     }
@@ -298,8 +170,8 @@ TEST_F(Win32Windows, EveryControlHasTheSharedRowsKindPlaceAndText) {
         ++checked;
     }
     EXPECT_EQ(checked, static_cast<int>(std::size(kControls)));
-    EXPECT_EQ(TextOf(Main()), winshell::kMainCaption);
-    EXPECT_EQ(TextOf(Settings()), winshell::kSettingsCaption);
+    EXPECT_EQ(WindowText(Main()), winshell::kMainCaption);
+    EXPECT_EQ(WindowText(Settings()), winshell::kSettingsCaption);
 }
 
 // No two shown controls of `window` overlap.
@@ -376,7 +248,7 @@ TEST_F(Win32Windows, EachAccountKindShowsItsRowsAndNothingOverlaps) {
         SendMessageW(choice, CB_SETCURSEL, index, 0);
         SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(kAccountKindId, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(choice));
-        EXPECT_EQ(TextOf(choice), kinds[index].label);
+        EXPECT_EQ(WindowText(choice), kinds[index].label);
         for (const ControlRow& row : kAccountKindRows) {
             const bool ofThisKind = std::find(kinds[index].shown.begin(), kinds[index].shown.end(),
                                               row.name) != kinds[index].shown.end();
@@ -405,7 +277,7 @@ TEST_F(Win32Windows, SettingsOpenOverOneMaskThatGoesWhenTheyClose) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (round > 0) {
-            Click(Main(), kSettingsButtonId);
+            ClickControl(Main(), kSettingsButtonId);
         }
         ASSERT_NE(Settings(), nullptr);
         HWND mask = m_windows->Mask();
@@ -421,7 +293,7 @@ TEST_F(Win32Windows, SettingsOpenOverOneMaskThatGoesWhenTheyClose) {
         int masks = 0;
         for (HWND child = GetWindow(Main(), GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
-            masks += ClassOf(child) == "TavrinWindowMask" ? 1 : 0;
+            masks += WindowClass(child) == "TavrinWindowMask" ? 1 : 0;
         }
         EXPECT_EQ(masks, 1);
 
@@ -444,24 +316,24 @@ TEST_F(Win32Windows, BackgroundArrivesAfterTheWindowShowsAndIsCached) {
     ASSERT_FALSE(cached.Empty()) << "the cache does not hold this window's background";
 
     // The pictures for the README, once the background is on screen.
-    if (const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR")) {
+    if (std::getenv("TAVRIN_SCREENSHOT_DIR") != nullptr) {
         PumpUntil([] { return false; }, 2);
-        SaveScreenshot(Settings(), std::filesystem::u8path(folder) / "windows-settings.png");
+        EXPECT_TRUE(SaveScreenshotIfAsked(Settings(), "windows-settings.png"));
         CloseSettings();
         PumpUntil([] { return false; }, 2);
-        SaveScreenshot(Main(), std::filesystem::u8path(folder) / "windows-main.png");
+        EXPECT_TRUE(SaveScreenshotIfAsked(Main(), "windows-main.png"));
     }
 }
 
 // "安装版本" opens its window over the settings: the shared rows, the list with the snapshots
 // behind the box, an install's progress, its cancel, and the close.
 TEST_F(Win32Windows, InstallWindowListsShowsProgressAndCancels) {
-    Click(Settings(), kInstallVersionsId);
+    ClickControl(Settings(), kInstallVersionsId);
     ASSERT_NE(m_windows->Install(), nullptr);
     HWND install = m_windows->Install()->Handle();
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(install) != FALSE; }));
     EXPECT_FALSE(IsWindowEnabled(Settings()));  // modal over the settings
-    EXPECT_EQ(TextOf(install), kInstallCaption);
+    EXPECT_EQ(WindowText(install), kInstallCaption);
     RECT client{};
     GetClientRect(install, &client);
     EXPECT_EQ(client.right, kInstallWindowWidth);
@@ -477,7 +349,7 @@ TEST_F(Win32Windows, InstallWindowListsShowsProgressAndCancels) {
         EXPECT_EQ(place.top, row.place.y);
         EXPECT_EQ(place.right - place.left, row.place.width);
         EXPECT_EQ(place.bottom - place.top, row.place.height);
-        const std::string type = ClassOf(control);
+        const std::string type = WindowClass(control);
         switch (row.kind) {
             case Kind::ListBox:
                 EXPECT_EQ(type, "ListBox");
@@ -497,7 +369,7 @@ TEST_F(Win32Windows, InstallWindowListsShowsProgressAndCancels) {
                 break;
         }
         if (row.text != nullptr) {
-            EXPECT_EQ(TextOf(control), row.text);
+            EXPECT_EQ(WindowText(control), row.text);
         }
     }
 
@@ -515,30 +387,30 @@ TEST_F(Win32Windows, InstallWindowListsShowsProgressAndCancels) {
     ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }));
     EXPECT_EQ(listed(), (std::vector<std::string>{"1.21", "1.20.1"}));
     SendDlgItemMessageW(install, kSnapshotsId, BM_SETCHECK, BST_CHECKED, 0);
-    Click(install, kSnapshotsId);
+    ClickControl(install, kSnapshotsId);
     EXPECT_EQ(listed(), (std::vector<std::string>{"1.21", "24w10a", "1.20.1"}));
 
     SendMessageW(list, LB_SETCURSEL, 1, 0);
-    Click(install, kInstallButtonId);
+    ClickControl(install, kInstallButtonId);
     HWND bar = GetDlgItem(install, kInstallProgressId);
     ASSERT_TRUE(PumpUntil([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) == 40; }));
-    EXPECT_EQ(TextOf(GetDlgItem(install, kInstallStatusId)), "正在安装 24w10a… 2/5 (40%)");
+    EXPECT_EQ(WindowText(GetDlgItem(install, kInstallStatusId)), "正在安装 24w10a… 2/5 (40%)");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(install, kInstallButtonId)));
     EXPECT_FALSE(IsWindowEnabled(list));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(install, kInstallCancelId)));
-    if (const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR")) {
+    if (std::getenv("TAVRIN_SCREENSHOT_DIR") != nullptr) {
         PumpUntil([] { return false; }, 1);
-        SaveScreenshot(install, std::filesystem::u8path(folder) / "windows-install.png");
+        EXPECT_TRUE(SaveScreenshotIfAsked(install, "windows-install.png"));
     }
 
-    Click(install, kInstallCancelId);
+    ClickControl(install, kInstallCancelId);
     ASSERT_TRUE(PumpUntil([&] { return !m_windows->InstallLogic()->Installing(); }));
-    EXPECT_EQ(TextOf(GetDlgItem(install, kInstallStatusId)), kInstallCancelled);
+    EXPECT_EQ(WindowText(GetDlgItem(install, kInstallStatusId)), kInstallCancelled);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(install, kInstallButtonId)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(install, kInstallCancelId)));
 
-    Click(install, kInstallCloseId);
+    ClickControl(install, kInstallCloseId);
     EXPECT_EQ(m_windows->Install(), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(install); }));
     EXPECT_TRUE(IsWindowEnabled(Settings()));
@@ -552,7 +424,7 @@ TEST_F(Win32Windows, SettingsSavedInTheWindowComeBackInTheFileAndTheNextOpening)
     HWND mirror = GetDlgItem(Settings(), kMirrorAddressId);
     EXPECT_FALSE(IsWindowEnabled(mirror));
     SendDlgItemMessageW(Settings(), kDownloadSourceId, CB_SETCURSEL, 2, 0);
-    Click(Settings(), kDownloadSourceId);
+    ClickControl(Settings(), kDownloadSourceId);
     EXPECT_TRUE(IsWindowEnabled(mirror));
     SetWindowTextW(mirror, L"https://mirror.example.com/mc");
     CloseSettings();
@@ -562,13 +434,14 @@ TEST_F(Win32Windows, SettingsSavedInTheWindowComeBackInTheFileAndTheNextOpening)
     EXPECT_EQ(file.ReadSetting("Jvm"), "");
     EXPECT_EQ(file.ReadSetting("DownloadSource"), "https://mirror.example.com/mc");
 
-    Click(Main(), kSettingsButtonId);
+    ClickControl(Main(), kSettingsButtonId);
     ASSERT_NE(Settings(), nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kMemoryId)), "3072");
-    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kTitleId)), "我的游戏");
-    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kJvmId)), "按需填写");
-    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kDownloadSourceId)), "自定义镜像");
-    EXPECT_EQ(TextOf(GetDlgItem(Settings(), kMirrorAddressId)), "https://mirror.example.com/mc");
+    EXPECT_EQ(WindowText(GetDlgItem(Settings(), kMemoryId)), "3072");
+    EXPECT_EQ(WindowText(GetDlgItem(Settings(), kTitleId)), "我的游戏");
+    EXPECT_EQ(WindowText(GetDlgItem(Settings(), kJvmId)), "按需填写");
+    EXPECT_EQ(WindowText(GetDlgItem(Settings(), kDownloadSourceId)), "自定义镜像");
+    EXPECT_EQ(WindowText(GetDlgItem(Settings(), kMirrorAddressId)),
+              "https://mirror.example.com/mc");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Settings(), kMirrorAddressId)));
 }
 
@@ -598,9 +471,9 @@ TEST_F(Win32Windows, ALaunchThatCannotLogInShowsItsNoticeAndStartsNothing) {
         std::thread reader([&, main = Main(), thread = GetCurrentThreadId()] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (std::chrono::steady_clock::now() < deadline) {
-                if (HWND box = NoticeOf(main, thread)) {
-                    title = TextOf(box);
-                    text = NoticeText(box);
+                if (HWND box = DialogOwnedBy(main, thread)) {
+                    title = WindowText(box);
+                    text = MessageBoxText(box);
                     PostMessageW(box, WM_COMMAND, IDOK, 0);
                     break;
                 }
@@ -608,7 +481,7 @@ TEST_F(Win32Windows, ALaunchThatCannotLogInShowsItsNoticeAndStartsNothing) {
             }
             read = true;
         });
-        Click(Main(), kLaunchButtonId);
+        ClickControl(Main(), kLaunchButtonId);
         EXPECT_TRUE(PumpUntil([&] { return read.load(); }));
         reader.join();
         EXPECT_EQ(title, "提示");
