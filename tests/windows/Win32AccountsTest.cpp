@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeGameRecord.h"
 #include "WindowDriving.h"
 #include "account/MicrosoftAccount.h"
 #include "common/JsonDocument.h"
@@ -29,30 +30,6 @@ namespace tavrin::test {
 namespace {
 
 using namespace tavrin::winshell;
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::string WholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The value the fake game received right after `option`; "(missing)" when it got none.
-std::string Received(const std::filesystem::path& argvFile, const std::string& option) {
-    JsonDocument argv;
-    if (!argv.Parse(WholeFile(argvFile))) {
-        return "(no argv)";
-    }
-    for (int i = 0; i + 1 < argv.Count(""); ++i) {
-        if (argv.GetText("[" + std::to_string(i) + "]") == option) {
-            return argv.GetText("[" + std::to_string(i + 1) + "]");
-        }
-    }
-    return "(missing)";
-}
 
 // A program folder of its own: the fake game as its Java, a version that hands every account
 // value to the game, and the services at the Python fakes.

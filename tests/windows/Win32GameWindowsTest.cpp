@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeGameRecord.h"
 #include "Win32WindowTestSupport.h"
 #include "WindowDriving.h"
 #include "common/JsonDocument.h"
@@ -36,30 +37,6 @@ namespace tavrin::test {
 namespace {
 
 using namespace tavrin::winshell;
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::string WholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The value the fake game received right after `option`; "(missing)" when it got none.
-std::string Received(const std::filesystem::path& argvFile, const std::string& option) {
-    JsonDocument argv;
-    if (!argv.Parse(WholeFile(argvFile))) {
-        return "(no argv)";
-    }
-    for (int i = 0; i + 1 < argv.Count(""); ++i) {
-        if (argv.GetText("[" + std::to_string(i) + "]") == option) {
-            return argv.GetText("[" + std::to_string(i + 1) + "]");
-        }
-    }
-    return "(missing)";
-}
 
 // The top-level window of this thread titled `title` and owned by `owner`, or none.
 HWND OwnedWindowTitled(HWND owner, const std::string& title) {
