@@ -305,18 +305,15 @@ TEST_F(Win32GameWindows, TheOutputWindowFollowsTheGamesLines) {
     EXPECT_TRUE(IsWindowVisible(output));
 }
 
-// The whole text of an edit box, its lines split at CR LF.
+// The lines of an edit box (split at its CR LF).
 std::vector<std::string> BoxLines(HWND box) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+    const std::string text = WindowText(box);
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos;
-         start = end + 2) {
-        lines.push_back(windows::WideToUtf8(text.substr(start, end - start)));
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
     }
-    lines.push_back(windows::WideToUtf8(text.substr(start)));
+    lines.push_back(text.substr(start));
     return lines;
 }
 
