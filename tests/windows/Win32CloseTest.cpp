@@ -75,7 +75,7 @@ std::string WindowsOf(DWORD pid) {
     struct Search {
         DWORD pid;
         std::string seen;
-    } search{pid};
+    } search{pid, {}};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto* search = reinterpret_cast<Search*>(data);

@@ -1,9 +1,10 @@
 # The real program closed from its main window while a login, a background load or a game is
 # under way: it ends soon with status 0 and the game goes on, against the Python account
-# services.
-add_executable(tavrin-win32-close-test ${CMAKE_CURRENT_SOURCE_DIR}/Win32CloseTest.cpp)
-target_link_libraries(tavrin-win32-close-test PRIVATE tavrin_account tavrin_platform GTest::gtest
-                                                      GTest::gtest_main)
+# services; and the window scheduler's own rules over a real window and real threads.
+add_executable(tavrin-win32-close-test ${CMAKE_CURRENT_SOURCE_DIR}/Win32CloseTest.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/FrameSchedulerTest.cpp)
+target_link_libraries(tavrin-win32-close-test PRIVATE tavrin_winshell tavrin_account tavrin_platform
+                                                      GTest::gtest GTest::gtest_main)
 target_include_directories(tavrin-win32-close-test PRIVATE ${_tests} ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(tavrin-win32-close-test PRIVATE
     TAVRIN_PROGRAM_DIR="Z:$<TARGET_FILE_DIR:tavrin-launcher>"
