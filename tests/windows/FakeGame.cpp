@@ -7,6 +7,7 @@
 //    title, as a game does, and keeps it until the file that "--until=FILE" names exists (a
 //    three minutes at most); then it prints "title: " and the window's title at that moment, and
 //    goes on with the Chinese line.
+//  - "--lines=N": after the arguments it prints N lines at once, "line 1" to "line N".
 //  - "--chatter": after the arguments it keeps running and printing, as a game does, until the
 //    file that "--until=FILE" names exists (three minutes at most), a piece at a time: an ASCII
 //    line, a line in code page 936, a UTF-8 line, a line ended by CR LF, a line of 6000
@@ -142,6 +143,7 @@ int wmain(int argc, wchar_t** argv) {
     int status = 0;
     const wchar_t* windowTitle = nullptr;
     bool chatter = false;
+    int lines = 0;
     const wchar_t* untilFile = L"";
     for (int i = 0; i < argc; ++i) {
         json += (i > 0 ? "," : "") + JsonString(Utf8(argv[i]));
@@ -149,6 +151,8 @@ int wmain(int argc, wchar_t** argv) {
             status = _wtoi(argv[i] + 7);
         } else if (std::wcsncmp(argv[i], L"--window=", 9) == 0) {
             windowTitle = argv[i] + 9;
+        } else if (std::wcsncmp(argv[i], L"--lines=", 8) == 0) {
+            lines = _wtoi(argv[i] + 8);
         } else if (std::wcscmp(argv[i], L"--chatter") == 0) {
             chatter = true;
         } else if (std::wcsncmp(argv[i], L"--until=", 8) == 0) {
@@ -168,6 +172,11 @@ int wmain(int argc, wchar_t** argv) {
         const std::string line = "title: " + ShowWindowUntil(windowTitle, untilFile) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
+    std::string many;
+    for (int line = 1; line <= lines; ++line) {
+        many += "line " + std::to_string(line) + "\n";
+    }
+    Say(many);
     if (chatter) {
         ChatterUntil(untilFile);
     }

@@ -378,5 +378,31 @@ TEST_F(Win32GameWindows, TheOutputWindowFollowsAGameThatKeepsRunningLineByLine) 
     EXPECT_EQ(lines.back(), "(end of chatter)");
 }
 
+TEST_F(Win32GameWindows, TheOutputWindowKeepsTheNewestLinesOfAGameThatPrintsMore) {
+    const std::filesystem::path until = m_folder.Path() / "until";
+    struct EndGame {
+        std::filesystem::path file;
+        ~EndGame() { std::ofstream(file).put('\n'); }  // whatever happens, the game ends
+    } endGame{until};
+    const int printed = static_cast<int>(kOutputWindowLines) + 1000;
+    Open("--lines=" + std::to_string(printed) +
+         " --chatter --until=" + windows::WideToUtf8(until.wstring()));
+    ClickControl(Main(), kLogButtonId);
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->OutputWindow() != nullptr; }));
+    HWND box = GetDlgItem(m_windows->OutputWindow(), kTextWindowLinesId);
+    Type(kEMailId, L"profile@example.com");
+    Type(kPasswordId, L"secret");
+    ClickControl(Main(), kLaunchButtonId);
+    ASSERT_TRUE(PumpUntil([&] { return LineIndex(BoxLines(box), "chatter 2") >= 0; }, 90));
+    // The oldest lines went, as many as passed the bound; the newest are all there, in order.
+    const std::vector<std::string> lines = BoxLines(box);
+    EXPECT_EQ(lines.size(), kOutputWindowLines);
+    EXPECT_EQ(LineIndex(lines, "line 1"), -1);
+    const int last = LineIndex(lines, "line " + std::to_string(printed));
+    EXPECT_GE(last, 0);
+    EXPECT_EQ(LineIndex(lines, "line " + std::to_string(printed - 1)), last - 1);
+    EXPECT_EQ(lines.back().rfind("chatter ", 0), 0u) << lines.back();
+}
+
 }  // namespace
 }  // namespace tavrin::test
