@@ -147,9 +147,10 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
     // place) has closed: the screen shows the window on top.
     const List rows[] = {{Settings(), kJavaListId, kJvmId, true},
                          {Settings(), kDownloadSourceId, kJvmId, false},
-                         {Main(), kVersionsId, kEMailId, true}};
+                         {Main(), kVersionsId, kEMailId, true},
+                         {Main(), kAccountKindId, kEMailId, false}};
     for (const List& row : rows) {
-        if (row.window == Main()) {
+        if (row.window == Main() && m_windows->Settings() != nullptr) {
             ClickControl(Settings(), kSaveButtonId);
             ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
             PumpUntil([] { return false; }, 1);
