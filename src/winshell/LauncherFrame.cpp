@@ -716,9 +716,10 @@ LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_COMMAND: {
             const int code = HIWORD(wParam);
-            if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) {
-                InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr,
-                               FALSE);  // its frame's colour
+            if (lParam != 0 && (code == CBN_SETFOCUS || code == CBN_KILLFOCUS ||
+                                code == CBN_SELCHANGE || code == CBN_CLOSEUP)) {
+                // Its frame's colour, or the entry chosen with the mouse in its opened list.
+                InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, FALSE);
             }
             if ((code == BN_CLICKED || code == CBN_SELCHANGE) && lParam != 0 && onCommand) {
                 onCommand(LOWORD(wParam));

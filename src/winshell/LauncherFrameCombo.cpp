@@ -95,7 +95,6 @@ LRESULT CALLBACK LauncherFrame::ComboProcedure(HWND combo, UINT message, WPARAM 
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE:
-        case WM_COMMAND:  // from its open list: the choice was taken or the list closed
         case CB_SETCURSEL:
         case CB_SELECTSTRING:
         case CB_RESETCONTENT:

@@ -170,17 +170,23 @@ TEST_F(Win32Downloads, TheInstallWindowListsCancelsAndInstallsFromTheServer) {
     const std::string jar = Pattern(150000, 7);
     const std::string library = Pattern(150000, 11);
     WriteBytes(m_served / "client.jar", jar);
-    WriteBytes(m_served / "maven" / "org" / "w" / "lib" / "1" / "lib-1.jar", library);
+    // Each version its own library: what the cancelled install fetched must not shorten the
+    // other's.
+    for (const char* version : {"1", "2"}) {
+        WriteBytes(m_served / "maven" / "org" / "w" / "lib" / version /
+                       ("lib-" + std::string(version) + ".jar"),
+                   library);
+    }
     // A version's manifest served at v/<file>.json with its jar at `jarPath`; its list entry.
     // (Each manifest's address in plain letters: the test's server looks a path up unchanged.)
     const auto serveVersion = [&](const std::string& id, const std::string& file,
                                   const std::string& type, const std::string& jarPath,
-                                  const std::string& time) {
+                                  const std::string& lib, const std::string& time) {
         const std::string manifest =
             R"({"id":")" + id + R"(","type":")" + type +
             R"(","mainClass":"w.Main","minecraftArguments":"","libraries":[)" +
-            LibraryEntry("org.w:lib:1", "org/w/lib/1/lib-1.jar",
-                         m_root + "maven/org/w/lib/1/lib-1.jar", library) +
+            LibraryEntry("org.w:lib:" + lib, "org/w/lib/" + lib + "/lib-" + lib + ".jar",
+                         m_root + "maven/org/w/lib/" + lib + "/lib-" + lib + ".jar", library) +
             R"(],"downloads":{"client":{"url":")" + m_root + jarPath + R"(","sha1":")" +
             Sha1Hex(jar) + R"(","size":)" + std::to_string(jar.size()) + "}}}";
         WriteBytes(m_served / "v" / (file + ".json"), manifest);
@@ -189,10 +195,10 @@ TEST_F(Win32Downloads, TheInstallWindowListsCancelsAndInstallsFromTheServer) {
     };
     WriteBytes(m_served / "mc" / "game" / "version_manifest_v2.json",
                R"({"latest":{},"versions":[)" +
-                   serveVersion("1.0-测试", "release", "release", "fault/trickle/client.jar",
+                   serveVersion("1.0-测试", "release", "release", "fault/trickle/client.jar", "1",
                                 "2024-01-01T00:00:00+00:00") +
                    "," +
-                   serveVersion("1.1-pre", "snapshot", "snapshot", "fault/stall/client.jar",
+                   serveVersion("1.1-pre", "snapshot", "snapshot", "fault/stall/client.jar", "2",
                                 "2024-02-01T00:00:00+00:00") +
                    "]}");
     Open("[VersionListServer]\r\nVersionListServer=" + m_root + "\r\n");
