@@ -6,7 +6,8 @@
 # launcher...), so that no start pays for the desktop's own start and a change in the machine's
 # load weighs on both alike. A first round, not counted, warms the files and the desktop. The
 # launcher starts in a folder of its own with an empty .minecraft; its warm-up start makes the
-# background cache, which the counted starts read. Every start's figures are printed.
+# background cache, which the counted starts read. Every start's figures are printed, and beside
+# the medians the fastest start of each: on a loaded machine the least disturbed figure.
 #   bash scripts/bench-windows-window.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,8 +53,9 @@ if not bare or not launcher:
 def med(values, i):
     return statistics.median(v[i] for v in values)
 for name, values in (("bare window", bare), ("launcher window", launcher)):
-    print("%-16s mapped after %7.1f ms   working set %7d KB   (median of %d starts)"
-          % (name, med(values, 0), med(values, 1), len(values)))
-print("ratio            time %.2f x   memory %.2f x   (goal: at most 1.5 x)"
-      % (med(launcher, 0) / med(bare, 0), med(launcher, 1) / med(bare, 1)))
+    print("%-16s mapped after %7.1f ms (fastest %6.1f)   working set %7d KB   (median of %d starts)"
+          % (name, med(values, 0), min(v[0] for v in values), med(values, 1), len(values)))
+print("ratio            time %.2f x (fastest %.2f x)   memory %.2f x   (goal: at most 1.5 x)"
+      % (med(launcher, 0) / med(bare, 0), min(v[0] for v in launcher) / min(v[0] for v in bare),
+         med(launcher, 1) / med(bare, 1)))
 PY
