@@ -256,12 +256,12 @@ void LauncherFrame::CreateControls() {
                 style |= WS_TABSTOP | BS_OWNERDRAW;
                 break;
         }
-        // A list's height at creation is that of its open drop-down.
+        // A list's height at creation is that of its open drop-down (as PlaceControls sets it).
         const bool list = spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List;
-        const int height = list ? spec.height * 8 : spec.height;
+        const int height = Scaled(spec.height, m_dpi) * (list ? 8 : 1);
         HWND control = CreateWindowExW(
             0, type, text.c_str(), style, Scaled(spec.x, m_dpi), Scaled(spec.y, m_dpi),
-            Scaled(spec.width, m_dpi), Scaled(height, m_dpi), m_window,
+            Scaled(spec.width, m_dpi), height, m_window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
         if (control == nullptr) {
             continue;
@@ -278,10 +278,10 @@ void LauncherFrame::CreateControls() {
                 control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProcedure)));
         }
     }
-    PlaceControls();
+    PlaceControls(true);
 }
 
-void LauncherFrame::PlaceControls() {
+void LauncherFrame::PlaceControls(bool justCreated) {
     for (const ControlSpec& spec : m_controls) {
         HWND control = Control(spec.id);
         if (control == nullptr) {
@@ -300,26 +300,52 @@ void LauncherFrame::PlaceControls() {
         const int width = Scaled(spec.width, m_dpi);
         const int height = Scaled(spec.height, m_dpi);
         if (spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List) {
-            SetWindowPos(control, nullptr, x, y, width, height * 8, SWP_NOZORDER | SWP_NOACTIVATE);
-            // The closed list is its selection field and the frame around it: make the whole
-            // exactly the layout's height.
-            // (Some systems read the height back larger than it was set: step from the
-            // value set, not the value read.)
-            LRESULT field = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                RECT shown{};
-                GetWindowRect(control, &shown);
-                const int difference = height - (shown.bottom - shown.top);
-                if (difference == 0) {
-                    break;
-                }
-                field += difference;
-                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            // Every move or resize of a list lays out its field and drop-down again, which
+            // costs milliseconds at start: a list just made stands where it should already.
+            if (!justCreated) {
+                SetWindowPos(control, nullptr, x, y, width, height * 8,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
             }
+            FitComboHeight(control, height);
         } else {
             SetWindowPos(control, nullptr, x, y, width, height,
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         }
+    }
+}
+
+void LauncherFrame::FitComboHeight(HWND combo, int height) {
+    // The closed list is its selection field and the frame around it: make the whole exactly
+    // the layout's height. Some systems read the field's height back other than it was set
+    // (Wine by 2 pixels), so the steps start from the value set, not the value read; and the
+    // frame's thickness learnt on one list (the same for every list at one DPI) lets the
+    // next list take its height in one step.
+    static struct {
+        UINT dpi = 0;
+        int frame = 0;
+    } learnt;
+    LRESULT field = 0;
+    bool set = false;
+    if (learnt.dpi == m_dpi && learnt.frame > 0) {
+        field = height - learnt.frame;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        set = true;
+    } else {
+        field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT shown{};
+        GetWindowRect(combo, &shown);
+        const int difference = height - (shown.bottom - shown.top);
+        if (difference == 0) {
+            if (set) {
+                learnt = {m_dpi, height - static_cast<int>(field)};
+            }
+            return;
+        }
+        field += difference;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        set = true;
     }
 }
 

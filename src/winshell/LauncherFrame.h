@@ -72,7 +72,10 @@ class LauncherFrame {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    void PlaceControls();
+    // Gives every control its font, place and size at the window's DPI; `justCreated` when
+    // the controls were just made at those places.
+    void PlaceControls(bool justCreated = false);
+    void FitComboHeight(HWND combo, int height);
     void MakeFonts();
     void Compose();
     void Paint(HDC dc);
