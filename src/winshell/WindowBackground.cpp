@@ -10,7 +10,6 @@
 
 #include "platform/ReplaceFileContents.h"
 #include "shell/effects/CoverPicture.h"
-#include "shell/effects/PngPixels.h"
 #include "shell/effects/StackBlur.h"
 #include "winshell/PictureCodec.h"
 
@@ -112,11 +111,9 @@ Picture ReadBackgroundCache(const std::string& cachePath, const std::string& key
         contents.compare(0, key.size(), key) != 0) {
         return {};
     }
-    // Our own writer's PNG is read without the imaging component, which then stays unloaded
-    // at start; a file it refuses (another writer's PNG) goes to the full decoder.
-    const std::string_view png = std::string_view(contents).substr(key.size());
-    Result<Picture> read = ReadPngPixels(png, PngAlpha::Premultiplied);
-    Picture picture = read.Ok() ? std::move(read).Value() : DecodePicture(png);
+    // (A PNG of 8-bit RGB or RGBA, as both systems' writers make it, is read without the
+    // imaging component, which then stays unloaded at start.)
+    Picture picture = DecodePicture(std::string_view(contents).substr(key.size()));
     if (picture.width != width || picture.height != height) {
         return {};
     }

@@ -206,5 +206,45 @@ TEST(PngPixels, RefusesBrokenAndForeignFilesWithAReason) {
     }
 }
 
+TEST(PngPixels, WritesWhatItAndTheToolkitReadBack) {
+    struct Case {
+        int width;
+        int height;
+        bool withAlpha;
+    };
+    const Case cases[] = {{1, 1, true},    {1, 1, false},  {64, 64, true},
+                          {300, 1, false}, {1, 300, true}, {641, 402, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     (c.withAlpha ? " RGBA" : " RGB"));
+        PixelPicture picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        std::mt19937 generator(static_cast<std::uint32_t>(c.width * 7 + c.height));
+        for (int i = 0; i < c.width * c.height; ++i) {
+            picture.pixels.push_back(generator());
+        }
+        const std::string png = WritePngPixels(picture, c.withAlpha);
+        const Result<PixelPicture> read = ReadPngPixels(png);
+        ASSERT_TRUE(read.Ok()) << read.GetError().Describe();
+        PixelPicture expected = picture;
+        if (!c.withAlpha) {
+            for (std::uint32_t& pixel : expected.pixels) {
+                pixel |= 0xff000000u;
+            }
+        }
+        EXPECT_EQ(read.Value().pixels, expected.pixels);
+        ExpectSamePixels(read.Value(), QImage::fromData(QByteArray::fromStdString(png), "PNG"));
+    }
+    PixelPicture tooLarge;
+    tooLarge.width = kMaxPngSide + 1;
+    tooLarge.height = 1;
+    tooLarge.pixels.resize(static_cast<std::size_t>(tooLarge.width));
+    EXPECT_TRUE(WritePngPixels(tooLarge, true).empty());
+    EXPECT_TRUE(WritePngPixels({}, false).empty());
+    PixelPicture short_{2, 2, {1, 2, 3}};  // fewer pixels than its size
+    EXPECT_TRUE(WritePngPixels(short_, true).empty());
+}
+
 }  // namespace
 }  // namespace tavrin

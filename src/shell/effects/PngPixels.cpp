@@ -183,7 +183,68 @@ class RowInflater {
     bool m_ended = false;
 };
 
+void PutBigEndian32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+    }
+}
+
+void PutChunk(std::string& out, const char (&type)[5], std::string_view body) {
+    PutBigEndian32(out, static_cast<std::uint32_t>(body.size()));
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    out.append(body);
+    PutBigEndian32(
+        out, static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                              reinterpret_cast<const Bytef*>(out.data() + start),
+                                              static_cast<uInt>(out.size() - start))));
+}
+
 }  // namespace
+
+std::string WritePngPixels(const PixelPicture& picture, bool withAlpha) {
+    if (picture.Empty() || picture.width > kMaxPngSide || picture.height > kMaxPngSide ||
+        static_cast<long long>(picture.width) * picture.height > kMaxPngPixels ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
+        return {};
+    }
+    const int channels = withAlpha ? 4 : 3;
+    // Each row unfiltered (filter byte 0): the pictures written here are small heads and
+    // caches, where a smaller file would not pay for the time.
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(picture.height) *
+                 (1 + static_cast<std::size_t>(picture.width) * channels));
+    for (int y = 0; y < picture.height; ++y) {
+        rows.push_back('\0');
+        const std::uint32_t* line =
+            picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) {
+            rows.push_back(static_cast<char>((line[x] >> 16) & 0xff));
+            rows.push_back(static_cast<char>((line[x] >> 8) & 0xff));
+            rows.push_back(static_cast<char>(line[x] & 0xff));
+            if (withAlpha) {
+                rows.push_back(static_cast<char>(line[x] >> 24));
+            }
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string compressed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
+                  reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    compressed.resize(size);
+    std::string header;
+    PutBigEndian32(header, static_cast<std::uint32_t>(picture.width));
+    PutBigEndian32(header, static_cast<std::uint32_t>(picture.height));
+    header += {8, static_cast<char>(withAlpha ? 6 : 2), 0, 0, 0};
+    std::string png(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", compressed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
 
 Result<PixelPicture> ReadPngPixels(std::string_view bytes, PngAlpha alpha) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());

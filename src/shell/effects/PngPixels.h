@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/Result.h"
@@ -22,5 +23,10 @@ enum class PngAlpha {
 };
 
 Result<PixelPicture> ReadPngPixels(std::string_view bytes, PngAlpha alpha = PngAlpha::Straight);
+
+// The picture as a PNG this reader takes back: 8-bit RGBA with the pixels' straight alpha, or
+// with `withAlpha` false 8-bit RGB (the alpha dropped). Empty bytes for an empty picture or one
+// beyond the reader's limits.
+std::string WritePngPixels(const PixelPicture& picture, bool withAlpha);
 
 }  // namespace tavrin
