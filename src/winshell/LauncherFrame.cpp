@@ -69,6 +69,19 @@ void FillBlended(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
     DeleteObject(one);
 }
 
+// The size `picture` is shown at in a control of `client` size: scaled into its square,
+// proportions kept; zero for an empty picture or control.
+SIZE ShownSize(const Picture& picture, const RECT& client) {
+    const int side = std::min(client.right - client.left, client.bottom - client.top);
+    if (picture.Empty() || side <= 0) {
+        return {0, 0};
+    }
+    const double scale = std::min(static_cast<double>(side) / picture.width,
+                                  static_cast<double>(side) / picture.height);
+    return {std::max(1, static_cast<int>(picture.width * scale)),
+            std::max(1, static_cast<int>(picture.height * scale))};
+}
+
 void FrameRect(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
     FillBlended(dc, {rect.left, rect.top, rect.right, rect.top + 1}, colour, alpha);
     FillBlended(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour, alpha);
@@ -364,6 +377,14 @@ void LauncherFrame::SetPicture(Picture picture) {
     m_picture = std::move(picture);
     for (const ControlSpec& spec : m_controls) {
         if (spec.kind == ControlKind::Picture) {
+            // Kept at the size it is shown: a head decoded larger is let go at once, and
+            // paints scale nothing.
+            RECT client{};
+            GetClientRect(Control(spec.id), &client);
+            const SIZE size = ShownSize(m_picture, client);
+            if (size.cx > 0 && size.cx < m_picture.width) {
+                m_picture = ScalePicture(m_picture, size.cx, size.cy);
+            }
             InvalidateRect(Control(spec.id), nullptr, FALSE);
         }
     }
@@ -630,13 +651,16 @@ void LauncherFrame::DrawPicture(const DRAWITEMSTRUCT& item) {
     if (m_picture.Empty()) {
         return;
     }
-    // The picture scaled into the control, centred, proportions kept.
-    const int side = std::min(rect.right, rect.bottom);
-    const double scale = std::min(static_cast<double>(side) / m_picture.width,
-                                  static_cast<double>(side) / m_picture.height);
-    const int width = std::max(1, static_cast<int>(m_picture.width * scale));
-    const int height = std::max(1, static_cast<int>(m_picture.height * scale));
-    const Picture shown = ScalePicture(m_picture, width, height);
+    const SIZE size = ShownSize(m_picture, rect);
+    if (size.cx <= 0) {
+        return;
+    }
+    const Picture scaled = size.cx == m_picture.width && size.cy == m_picture.height
+                               ? Picture{}
+                               : ScalePicture(m_picture, size.cx, size.cy);
+    const Picture& shown = scaled.Empty() ? m_picture : scaled;
+    const int width = shown.width;
+    const int height = shown.height;
     HBITMAP bitmap = MakeDib(shown.width, shown.height, shown.pixels.data());
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);

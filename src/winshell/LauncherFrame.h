@@ -42,7 +42,8 @@ class LauncherFrame {
     const std::wstring& Title() const { return m_title; }
     // The background at the client size (an empty picture shows the plain ground).
     void SetBackground(Picture background);
-    // The picture shown in the Picture control (premultiplied; scaled to the control).
+    // The picture shown in the Picture control (premultiplied; scaled to the control, and kept
+    // only at that size once shown).
     void SetPicture(Picture picture);
 
     // Control texts in UTF-8.
