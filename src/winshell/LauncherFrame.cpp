@@ -291,7 +291,7 @@ void LauncherFrame::CreateControls() {
             m_editProcedures[control] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                 control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProcedure)));
         }
-        if (spec.kind == ControlKind::EditableList) {
+        if (spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List) {
             m_editProcedures[control] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                 control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProcedure)));
         }
@@ -563,10 +563,14 @@ HBRUSH LauncherFrame::ControlBrush(HDC dc, HWND control, bool field) {
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
     const int id = GetDlgCtrlID(control);
-    // A list box and a choice list draw each entry over the DC's background colour, not the
-    // brush: they get a plain dark field, so their light text stays readable.
+    // A list box, a choice list and the list a list opens draw each entry over the DC's
+    // background colour, not the brush: they get a plain dark field, so their light text
+    // stays readable.
     const ControlKind kind = KindOf(id);
-    if (field && (kind == ControlKind::ListBox || kind == ControlKind::List)) {
+    wchar_t type[16] = {};
+    GetClassNameW(control, type, 16);
+    const bool openedList = lstrcmpW(type, L"ComboLBox") == 0;
+    if (field && (kind == ControlKind::ListBox || kind == ControlKind::List || openedList)) {
         if (m_listBrush == nullptr) {
             m_listBrush = CreateSolidBrush(kListField);
         }
@@ -783,9 +787,14 @@ LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PRINTCLIENT:
             Paint(reinterpret_cast<HDC>(wParam));
             return 0;
-        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORSTATIC: {
+            // A greyed input box asks as a label does, and keeps the field's look.
+            const auto control = reinterpret_cast<HWND>(lParam);
+            const ControlKind kind = KindOf(GetDlgCtrlID(control));
             return reinterpret_cast<LRESULT>(
-                ControlBrush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), false));
+                ControlBrush(reinterpret_cast<HDC>(wParam), control,
+                             kind == ControlKind::Edit || kind == ControlKind::Password));
+        }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
             return reinterpret_cast<LRESULT>(
@@ -801,9 +810,10 @@ LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_COMMAND: {
             const int code = HIWORD(wParam);
-            if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) {
-                InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr,
-                               FALSE);  // its frame's colour
+            if (lParam != 0 && (code == CBN_SETFOCUS || code == CBN_KILLFOCUS ||
+                                code == CBN_SELCHANGE || code == CBN_CLOSEUP)) {
+                // Its frame's colour, or the entry chosen with the mouse in its opened list.
+                InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, FALSE);
             }
             if ((code == BN_CLICKED || code == CBN_SELCHANGE) && lParam != 0 && onCommand) {
                 onCommand(LOWORD(wParam));

@@ -1,10 +1,11 @@
-// The launcher's look for its editable lists: the same field as the input boxes (the darker
-// background, a thin light border that turns blue with the focus, the text in the middle of
-// the height, 8 px in from the left) with a small light chevron where the list opens. The
-// system's combo box draws a sunken 3-D frame and a grey button instead, and keeps its text
-// at the top of a tall field.
+// The launcher's look for its lists, editable or a plain choice: the same field as the input
+// boxes (the darker background, a thin light border that turns blue with the focus, the text
+// in the middle of the height, 8 px in from the left) with a small light chevron where the
+// list opens. The system's combo box draws a sunken 3-D frame and a grey button instead, and
+// keeps its text at the top of a tall field.
 
 #include <algorithm>
+#include <string>
 
 #include "winshell/Dpi.h"
 #include "winshell/LauncherFrame.h"
@@ -85,6 +86,27 @@ LRESULT CALLBACK LauncherFrame::ComboProcedure(HWND combo, UINT message, WPARAM 
             frame->m_editProcedures.erase(combo);
             SetWindowLongPtrW(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
             break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_CHAR:
+        case WM_MOUSEWHEEL:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case CB_SETCURSEL:
+        case CB_SELECTSTRING:
+        case CB_RESETCONTENT:
+        case CB_SHOWDROPDOWN: {
+            // A choice without a text field draws its selection itself, at once, in the
+            // system's look: draw the field again in ours before anyone sees it.
+            const LRESULT result = CallWindowProcW(former, combo, message, wParam, lParam);
+            if (IsWindow(combo) && (GetWindowLongW(combo, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+                RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            }
+            return result;
+        }
         default:
             break;
     }
@@ -135,6 +157,32 @@ void LauncherFrame::PaintComboBox(HWND combo, HDC dc) {
     const HWND focus = GetFocus();
     const bool focused = focus == combo || (focus != nullptr && focus == info.hwndItem);
     BlendedFrame(dc, client, focused ? RGB(120, 176, 255) : RGB(255, 255, 255), focused ? 220 : 70);
+
+    // A choice without a text field: its selection, where a box's text would be.
+    if (info.hwndItem == nullptr || info.hwndItem == combo) {
+        std::wstring text;
+        const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        const LRESULT length =
+            selected >= 0 ? SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0)
+                          : CB_ERR;
+        if (length > 0) {
+            text.resize(static_cast<std::size_t>(length) + 1);
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                         reinterpret_cast<LPARAM>(text.data()));
+            text.resize(static_cast<std::size_t>(length));
+        }
+        const int right = info.rcButton.right > info.rcButton.left
+                              ? static_cast<int>(info.rcButton.left) - Scaled(2, m_dpi)
+                              : static_cast<int>(client.right) - Scaled(24, m_dpi);
+        RECT line{client.left + Scaled(8, m_dpi), client.top, right, client.bottom};
+        HGDIOBJ oldFont =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, IsWindowEnabled(combo) ? RGB(255, 255, 255) : RGB(150, 154, 164));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
+    }
 
     // A chevron in the middle of the part that opens the list.
     RECT button = info.rcButton;

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,41 +89,6 @@ void WriteAgentJar(const std::filesystem::path& path) {
     std::ofstream(path, std::ios::binary)
         .write(out.data(), static_cast<std::streamsize>(out.size()));
 }
-
-// Answers every message box ("提示") of `owner` from a second thread while it lives, keeping
-// what they said: a notice in the middle of a launch runs the window's messages until its OK
-// and would hold the test up, and its text says what went wrong.
-class NoticeWatcher {
-  public:
-    explicit NoticeWatcher(HWND owner)
-        : m_thread([this, owner, ui = GetCurrentThreadId()] {
-              while (!m_stop) {
-                  if (HWND box = DialogOwnedBy(owner, ui)) {
-                      {
-                          std::lock_guard lock(m_mutex);
-                          m_seen += WindowText(box) + ": " + MessageBoxText(box) + "\n";
-                      }
-                      PostMessageW(box, WM_COMMAND, IDOK, 0);
-                      Sleep(200);
-                  }
-                  Sleep(20);
-              }
-          }) {}
-    ~NoticeWatcher() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::string Seen() {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-  private:
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::string m_seen;
-    std::thread m_thread;
-};
 
 // A program folder of its own with the fake game as its Java and a version that hands the
 // player's name to the game; `jvm` is the Jvm setting (the fake game's own options).

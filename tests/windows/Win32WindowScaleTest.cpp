@@ -3,8 +3,8 @@
 // TAVRIN_EXPECTED_DPI tells this program which one to expect. Every control's place and size,
 // and every font, must be the 100 % layout's times the scale, drawn by a window that handles
 // the DPI itself (not a 96-DPI window stretched by the system, which blurs the text). The
-// lists must look like the input boxes: their text in the middle of the height, their frame
-// the boxes' thin light line.
+// lists, editable or a plain choice, must look like the input boxes: their text in the middle
+// of the height, their frame the boxes' thin light line, a thin chevron where they open.
 
 #include <windows.h>
 
@@ -140,13 +140,17 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
     struct List {
         HWND window;
         int list;
-        int box;  // an input box of the same window, for comparison
+        int box;        // an input box of the same window, for comparison
+        bool editable;  // a text field over the list, or a plain choice
     };
     // The settings window first, then the main window once the settings window (at the same
     // place) has closed: the screen shows the window on top.
-    const List rows[] = {{Settings(), kJavaListId, kJvmId}, {Main(), kVersionsId, kEMailId}};
+    const List rows[] = {{Settings(), kJavaListId, kJvmId, true},
+                         {Settings(), kDownloadSourceId, kJvmId, false},
+                         {Main(), kVersionsId, kEMailId, true},
+                         {Main(), kAccountKindId, kEMailId, false}};
     for (const List& row : rows) {
-        if (row.window == Main()) {
+        if (row.window == Main() && m_windows->Settings() != nullptr) {
             ClickControl(Settings(), kSaveButtonId);
             ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
             PumpUntil([] { return false; }, 1);
@@ -156,19 +160,23 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof(info);
         ASSERT_TRUE(GetComboBoxInfo(list, &info));
-        ASSERT_NE(info.hwndItem, nullptr);
         RECT client{};
         GetClientRect(list, &client);
-        const RECT field = PlaceIn(list, info.hwndItem);
-        // The text field sits in the middle of the height, 8 px in, as a box's text does.
-        EXPECT_LE(std::abs(field.top - (client.bottom - field.bottom)), 1)
-            << field.top << " above, " << client.bottom - field.bottom << " below";
-        EXPECT_EQ(field.left, AtScale(8));
-        EXPECT_EQ(FontHeight(info.hwndItem), AtScale(13));
-        HWND box = GetDlgItem(row.window, row.box);
-        RECT boxClient{};
-        GetClientRect(box, &boxClient);
-        EXPECT_LE(std::abs((field.bottom - field.top) - (boxClient.bottom - boxClient.top)), 2);
+        if (row.editable) {
+            ASSERT_NE(info.hwndItem, nullptr);
+            const RECT field = PlaceIn(list, info.hwndItem);
+            // The text field sits in the middle of the height, 8 px in, as a box's text does.
+            EXPECT_LE(std::abs(field.top - (client.bottom - field.bottom)), 1)
+                << field.top << " above, " << client.bottom - field.bottom << " below";
+            EXPECT_EQ(field.left, AtScale(8));
+            EXPECT_EQ(FontHeight(info.hwndItem), AtScale(13));
+            HWND box = GetDlgItem(row.window, row.box);
+            RECT boxClient{};
+            GetClientRect(box, &boxClient);
+            EXPECT_LE(std::abs((field.bottom - field.top) - (boxClient.bottom - boxClient.top)), 2);
+        } else {
+            EXPECT_EQ(FontHeight(list), AtScale(13));
+        }
 
         // On screen: the frame is the boxes' thin line over the dark field, not the system's
         // white 3-D edge, all round.
@@ -196,6 +204,24 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
         const std::uint32_t inside =
             shot.pixels[static_cast<std::size_t>(place.top + 2) * shot.width + middle];
         EXPECT_GT(Brightest(edge), Brightest(inside) + 8);
+
+        // Where the list opens, the dark field with a thin chevron, not the system's light
+        // button; and the choice's text, light on the field, 8 px in.
+        const auto lightIn = [&](int left, int right) {
+            int light = 0;
+            int all = 0;
+            for (int y = place.top + 3; y < place.bottom - 3; ++y) {
+                for (int x = place.left + left; x < place.left + right; ++x) {
+                    light +=
+                        Brightest(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]) > 150;
+                    ++all;
+                }
+            }
+            return all > 0 ? light * 100 / all : 100;
+        };
+        EXPECT_LT(lightIn(info.rcButton.left + 1, info.rcButton.right - 1), 20)
+            << "percent of light pixels where the list opens";
+        EXPECT_GT(lightIn(AtScale(8), AtScale(40)), 2) << "percent of light pixels in the text";
     }
 }
 

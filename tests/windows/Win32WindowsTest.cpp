@@ -23,6 +23,7 @@
 #include "shell/WindowControlRows.h"
 #include "winshell/BuiltInPictures.h"
 #include "winshell/ControlLayout.h"
+#include "winshell/Dialogs.h"
 #include "winshell/Dpi.h"
 #include "winshell/LauncherWindows.h"
 #include "winshell/PictureCodec.h"
@@ -414,6 +415,65 @@ TEST_F(Win32Windows, InstallWindowListsShowsProgressAndCancels) {
     EXPECT_EQ(m_windows->Install(), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(install); }));
     EXPECT_TRUE(IsWindowEnabled(Settings()));
+}
+
+// "下载源" by the keyboard alone, with the messages going through the program's own dialog
+// handling: Tab reaches it from the field before it, the arrow keys choose, the window hears
+// of the choice (the mirror address opens for a custom mirror), and Tab goes on from it.
+TEST_F(Win32Windows, TheDownloadSourceIsChosenWithTheKeyboard) {
+    HWND source = GetDlgItem(Settings(), kDownloadSourceId);
+    HWND mirror = GetDlgItem(Settings(), kMirrorAddressId);
+    const auto press = [](UINT key) {
+        HWND focus = GetFocus();
+        PostMessageW(focus, WM_KEYDOWN, key, 1);
+        PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!HandleDialogMessage(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    };
+    ASSERT_EQ(SendMessageW(source, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(IsWindowEnabled(mirror));
+    SetForegroundWindow(Settings());
+    SetFocus(GetNextDlgTabItem(Settings(), source, TRUE));
+    press(VK_TAB);
+    ASSERT_EQ(GetFocus(), source);
+    press(VK_DOWN);
+    press(VK_DOWN);
+    EXPECT_EQ(SendMessageW(source, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(WindowText(source), kDownloadSourceChoices[2]);
+    EXPECT_TRUE(IsWindowEnabled(mirror));
+    // Opened, its entries are light text on the dark field (the first one is not chosen).
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(source, &info));
+    SendMessageW(source, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(info.hwndList) != FALSE; }));
+    PumpUntil([] { return false; }, 1);
+    const Picture opened = ScreenPixels(info.hwndList);
+    const int entry = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    int light = 0;
+    for (int y = 2; y < std::min(entry, opened.height); ++y) {
+        for (int x = 2; x < opened.width - 2; ++x) {
+            const std::uint32_t pixel =
+                opened.pixels[static_cast<std::size_t>(y) * opened.width + x];
+            light += std::max({pixel & 0xff, (pixel >> 8) & 0xff, (pixel >> 16) & 0xff}) > 200;
+        }
+    }
+    EXPECT_LT(light * 100 / std::max(1, (entry - 2) * (opened.width - 4)), 30)
+        << "percent of light pixels in the first entry";
+    SendMessageW(source, CB_SHOWDROPDOWN, FALSE, 0);
+    press(VK_TAB);
+    EXPECT_EQ(GetFocus(), mirror);
+    // Back to the official source: the address greys again.
+    SetFocus(source);
+    press(VK_UP);
+    press(VK_UP);
+    EXPECT_EQ(SendMessageW(source, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(IsWindowEnabled(mirror));
 }
 
 TEST_F(Win32Windows, SettingsSavedInTheWindowComeBackInTheFileAndTheNextOpening) {

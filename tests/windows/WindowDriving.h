@@ -2,7 +2,7 @@
 
 // Driving the Win32 windows from a test on their own thread: the window messages pumped until
 // a condition holds, clicks as the controls send them, texts read back, and the "提示" boxes
-// read and answered.
+// read and answered, one by one or all of a window's while a test runs.
 
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -118,5 +119,42 @@ inline MessageBoxSeen AnswerMessageBox(HWND owner, const std::function<void()>& 
     reader.join();
     return seen;
 }
+
+// Answers every message box ("提示") of `owner` from a second thread while it lives, keeping
+// what they said: a notice in the middle of a launch or an install runs the window's messages
+// until its OK and would hold the test up, and its text says what went wrong.
+class NoticeWatcher {
+  public:
+    explicit NoticeWatcher(HWND owner)
+        : m_thread([this, owner, ui = GetCurrentThreadId()] {
+              while (!m_stop) {
+                  if (HWND box = DialogOwnedBy(owner, ui)) {
+                      {
+                          std::lock_guard lock(m_mutex);
+                          m_seen += WindowText(box) + ": " + MessageBoxText(box) + "\n";
+                      }
+                      PostMessageW(box, WM_COMMAND, IDOK, 0);
+                      Sleep(200);
+                  }
+                  Sleep(20);
+              }
+          }) {}
+    ~NoticeWatcher() {
+        m_stop = true;
+        m_thread.join();
+    }
+    NoticeWatcher(const NoticeWatcher&) = delete;
+    NoticeWatcher& operator=(const NoticeWatcher&) = delete;
+    std::string Seen() {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+  private:
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::string m_seen;
+    std::thread m_thread;
+};
 
 }  // namespace tavrin::test

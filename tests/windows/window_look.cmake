@@ -72,3 +72,21 @@ add_test(NAME tavrin-win32-start-test
     COMMAND sh ${_tests}/shell/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/run-on-wine-desktop.sh
             ${TAVRIN_WINE_RUN} ${TAVRIN_WINE_STATE} $<TARGET_FILE:tavrin-win32-start-test>)
 set_tests_properties(tavrin-win32-start-test PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 180)
+
+# The install window and the launch's file step over WinHTTP, against the tests' file servers
+# on the Linux side, with the real services binding.
+add_executable(tavrin-win32-download-test ${CMAKE_CURRENT_SOURCE_DIR}/Win32DownloadWindowsTest.cpp
+                                          ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc)
+target_link_libraries(tavrin-win32-download-test PRIVATE tavrin_winshell GTest::gtest
+                                                         GTest::gtest_main)
+target_include_directories(tavrin-win32-download-test PRIVATE ${_tests})
+target_compile_definitions(tavrin-win32-download-test PRIVATE
+    TAVRIN_LOGIN_MODULE_DIR="Z:$<TARGET_FILE_DIR:tavrin-login>"
+    TAVRIN_FAKE_GAME="Z:$<TARGET_FILE:tavrin-fake-game>")
+add_dependencies(tavrin-win32-download-test tavrin-login tavrin-fake-game)
+add_test(NAME tavrin-win32-download-test
+    COMMAND sh ${_tests}/shell/with-xvfb.sh
+            bash ${CMAKE_CURRENT_SOURCE_DIR}/with-download-servers.sh --command
+            bash ${CMAKE_CURRENT_SOURCE_DIR}/run-on-wine-desktop.sh
+            ${TAVRIN_WINE_RUN} ${TAVRIN_WINE_STATE} $<TARGET_FILE:tavrin-win32-download-test>)
+set_tests_properties(tavrin-win32-download-test PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300)

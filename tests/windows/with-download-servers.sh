@@ -2,6 +2,8 @@
 # Runs a Windows test program under Wine beside two of the tests' file servers with fault
 # modes (tests/support/download_server.py), run on the Linux side over one folder:
 #   with-download-servers.sh WINE_RUN STATE_DIR PROGRAM.exe [ARGS...]
+# or, for a command that runs Wine itself (a window test on a desktop of its own):
+#   with-download-servers.sh --command COMMAND [ARGS...]
 # The program learns from the environment:
 #   TAVRIN_TEST_SERVED         the folder both serve (a Windows path), for the program to fill
 #   TAVRIN_TEST_LOGS           the folder of their logs official.log and mirror.log (one
@@ -10,9 +12,8 @@
 #   TAVRIN_TEST_MIRROR_PORT    the "mirror"
 # Both are stopped when the program ends, however it ends.
 set -euo pipefail
-wine_run=$1
-state=$2
-shift 2
+# (Both forms run the words that follow as they are.)
+[[ ${1:-} == --command ]] && shift
 support="$(cd "$(dirname "$0")/../support" && pwd)"
 dir=$(mktemp -d)
 pids=()
@@ -49,5 +50,5 @@ export TAVRIN_TEST_SERVED TAVRIN_TEST_LOGS TAVRIN_TEST_OFFICIAL_PORT TAVRIN_TEST
 
 # Not exec: the servers are stopped once the program has ended.
 status=0
-"$wine_run" "$state" "$@" || status=$?
+"$@" || status=$?
 exit "$status"
