@@ -225,6 +225,60 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
     }
 }
 
+// The title strip's buttons as drawn on screen: light strokes over the dark strip, like the
+// other front end's, a pixel and a half wide with soft edges. A close button's cross is its two
+// diagonals from 10 to 20 px of its 30 px square, the minimise button's dash the row at 15 px.
+// Across each stroke there is a light core and a lit neighbour: a one-pixel hard line all but
+// vanishes when a picture of the window is seen smaller.
+TEST_F(Win32WindowScale, TheTitleStripButtonsAreDrawn) {
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    PumpUntil([] { return false; }, 1);
+    struct Button {
+        bool settings;  // in the settings window, or the main window once it has closed
+        int id;
+        bool cross;  // or the dash
+    };
+    const Button buttons[] = {
+        {true, kSettingsCloseId, true}, {false, kMainCloseId, true}, {false, kMinimiseId, false}};
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(button.id);
+        if (!button.settings && m_windows->Settings() != nullptr) {
+            ClickControl(Settings(), kSaveButtonId);
+            ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
+            PumpUntil([] { return false; }, 1);
+        }
+        HWND window = button.settings ? Settings() : Main();
+        const Picture shot = ScreenPixels(window);
+        const RECT place = PlaceIn(window, GetDlgItem(window, button.id));
+        const auto at = [&](int x, int y) {
+            return Brightest(
+                shot.pixels[static_cast<std::size_t>(place.top + y) * shot.width + place.left + x]);
+        };
+        const int strip = at(AtScale(3), AtScale(26));
+        EXPECT_LT(strip, 90) << "the strip around the glyph is dark";
+        EXPECT_LT(at(AtScale(26), AtScale(3)), 90);
+        // Lines across the strokes: rows through the cross away from its middle (where its
+        // two strokes meet), columns through the dash.
+        const int side = AtScale(30);
+        const int lines[] = {AtScale(11), AtScale(12), AtScale(18), AtScale(19)};
+        for (int line : lines) {
+            SCOPED_TRACE(line);
+            int brightest = 0;
+            int lit = 0;
+            for (int i = 0; i < side; ++i) {
+                const int value = button.cross ? at(i, line) : at(line, i);
+                brightest = std::max(brightest, value);
+                lit += value > strip + 40;
+            }
+            EXPECT_GT(brightest, 200) << "the stroke's light core";
+            // Two pixels or more across each stroke (the cross crosses each row twice).
+            EXPECT_GE(lit, button.cross ? 4 : 2);
+            EXPECT_LE(lit, button.cross ? AtScale(8) : AtScale(4)) << "a stroke, not a box";
+        }
+    }
+}
+
 TEST_F(Win32WindowScale, TheBackgroundIsMadeAtTheWindowsSize) {
     const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
     ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
