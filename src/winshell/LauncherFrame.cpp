@@ -22,6 +22,8 @@ constexpr COLORREF kGround = RGB(24, 28, 38);
 constexpr COLORREF kText = RGB(238, 241, 248);
 constexpr COLORREF kCreditColour = RGB(160, 164, 174);
 constexpr COLORREF kListField = RGB(28, 32, 46);
+// An empty box's hint: the text's white at half strength over the dark field.
+constexpr COLORREF kHintColour = RGB(145, 147, 154);
 
 // `over` blended onto `under` with `alpha` (0..255), per channel.
 std::uint32_t Blend(std::uint32_t under, COLORREF over, int alpha) {
@@ -387,6 +389,15 @@ void LauncherFrame::SetText(int id, const std::string& text) {
     SetWindowTextW(Control(id), windows::Utf8ToWide(text).c_str());
 }
 
+void LauncherFrame::SetHint(int id, const std::string& hint) {
+    HWND edit = Control(id);
+    if (edit == nullptr) {
+        return;
+    }
+    m_hints[edit] = windows::Utf8ToWide(hint);
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
 void LauncherFrame::SetTitle(const std::string& title) {
     std::wstring wide = windows::Utf8ToWide(title);
     if (wide == m_title) {
@@ -665,16 +676,50 @@ LRESULT CALLBACK LauncherFrame::EditProcedure(HWND edit, UINT message, WPARAM wP
         frame->PaintEditFrame(edit);
         return 0;
     }
+    if (message == WM_PAINT) {
+        const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
+        frame->PaintHint(edit);
+        return result;
+    }
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
         const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
         frame->PaintEditFrame(edit);
+        // The hint goes with the focus and comes back without it.
+        InvalidateRect(edit, nullptr, TRUE);
+        return result;
+    }
+    if (message == WM_SETTEXT || message == WM_ENABLE) {
+        const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
+        InvalidateRect(edit, nullptr, TRUE);
         return result;
     }
     if (message == WM_NCDESTROY) {
+        frame->m_hints.erase(edit);
         frame->m_editProcedures.erase(edit);
         SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
     }
     return CallWindowProcW(former, edit, message, wParam, lParam);
+}
+
+// Over what the box painted: its hint, where the box is empty and another control has the
+// focus, at the place its text starts.
+void LauncherFrame::PaintHint(HWND edit) {
+    auto found = m_hints.find(edit);
+    if (found == m_hints.end() || found->second.empty() || GetWindowTextLengthW(edit) > 0 ||
+        GetFocus() == edit) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(edit, &client);
+    client.left += LOWORD(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kHintColour);
+    DrawTextW(dc, found->second.c_str(), -1, &client,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
 }
 
 void LauncherFrame::PaintEditFrame(HWND edit) {
