@@ -1,8 +1,9 @@
 // Draws the launcher's built-in pictures from scratch: the default background (a blocky
 // landscape at dusk, 2048 x 1354) and the two default heads (blocky faces, 300 x 300: the
 // dark-haired one, and the one with a ginger fringe for players whose default skin is the
-// slim one). All are written as JPEG into the folder given on the command line; the results are
-// committed under src/shell/resources/ so a normal build does not need to run this.
+// slim one). All are written as JPEG into the folder given on the command line, the heads also
+// as PNG (the Win32 window reads PNG at start without the system's picture library); the
+// results are committed under src/shell/resources/ so a normal build does not need to run this.
 //
 //   tavrin-make-pictures OUTPUT_DIR
 //
@@ -221,11 +222,18 @@ int main(int argc, char** argv) {
     const QString background = out.filePath("default_background.jpg");
     const QString avatar = out.filePath("default_avatar.jpg");
     const QString slimAvatar = out.filePath("default_avatar_alex.jpg");
+    const QString avatarPng = out.filePath("default_avatar.png");
+    const QString slimAvatarPng = out.filePath("default_avatar_alex.png");
+    // The heads' PNG as 8-bit RGB (what the window's own reader takes), not a palette.
+    const QImage head = DrawAvatar().convertToFormat(QImage::Format_RGB888);
+    const QImage slimHead = DrawSlimAvatar().convertToFormat(QImage::Format_RGB888);
     if (!DrawBackground().save(background, "JPEG", 82) || !DrawAvatar().save(avatar, "JPEG", 90) ||
-        !DrawSlimAvatar().save(slimAvatar, "JPEG", 90)) {
+        !DrawSlimAvatar().save(slimAvatar, "JPEG", 90) || !head.save(avatarPng, "PNG") ||
+        !slimHead.save(slimAvatarPng, "PNG")) {
         std::fprintf(stderr, "tavrin-make-pictures: cannot write into %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s\n%s\n%s\n", qPrintable(background), qPrintable(avatar), qPrintable(slimAvatar));
+    std::printf("%s\n%s\n%s\n%s\n%s\n", qPrintable(background), qPrintable(avatar),
+                qPrintable(slimAvatar), qPrintable(avatarPng), qPrintable(slimAvatarPng));
     return 0;
 }

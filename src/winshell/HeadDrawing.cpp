@@ -1,5 +1,6 @@
 #include "winshell/HeadDrawing.h"
 
+#include "shell/effects/PngPixels.h"
 #include "skin/HeadPixels.h"
 #include "winshell/PictureCodec.h"
 
@@ -18,7 +19,8 @@ std::string DrawHeadPng(std::string_view skinBytes, int size) {
     drawn.width = head.width;
     drawn.height = head.height;
     drawn.pixels = std::move(head.pixels);
-    return EncodePng(drawn, true);
+    // Written by our own PNG writer: the window reads it back without the imaging component.
+    return WritePngPixels(drawn, true);
 }
 
 }  // namespace tavrin::winshell

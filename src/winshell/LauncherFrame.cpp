@@ -37,7 +37,9 @@ std::uint32_t Blend(std::uint32_t under, COLORREF over, int alpha) {
     return out;
 }
 
-HBITMAP MakeDib(int width, int height, const std::uint32_t* pixels) {
+// A top-down 32-bit DIB section; `bits` gets its pixels, filled from `pixels` when given.
+HBITMAP MakeDib(int width, int height, const std::uint32_t* pixels,
+                std::uint32_t** bits = nullptr) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -45,11 +47,14 @@ HBITMAP MakeDib(int width, int height, const std::uint32_t* pixels) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
     if (bitmap != nullptr && pixels != nullptr) {
         std::copy_n(pixels, static_cast<std::size_t>(width) * height,
-                    static_cast<std::uint32_t*>(bits));
+                    static_cast<std::uint32_t*>(memory));
+    }
+    if (bits != nullptr) {
+        *bits = bitmap != nullptr ? static_cast<std::uint32_t*>(memory) : nullptr;
     }
     return bitmap;
 }
@@ -67,6 +72,19 @@ void FillBlended(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
     SelectObject(source, old);
     DeleteDC(source);
     DeleteObject(one);
+}
+
+// The size `picture` is shown at in a control of `client` size: scaled into its square,
+// proportions kept; zero for an empty picture or control.
+SIZE ShownSize(const Picture& picture, const RECT& client) {
+    const int side = std::min(client.right - client.left, client.bottom - client.top);
+    if (picture.Empty() || side <= 0) {
+        return {0, 0};
+    }
+    const double scale = std::min(static_cast<double>(side) / picture.width,
+                                  static_cast<double>(side) / picture.height);
+    return {std::max(1, static_cast<int>(picture.width * scale)),
+            std::max(1, static_cast<int>(picture.height * scale))};
 }
 
 void FrameRect(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
@@ -210,7 +228,7 @@ LauncherFrame::LauncherFrame(const std::string& caption, std::span<const Control
     }
     MakeFonts();
     CreateControls();
-    Compose();
+    Compose({});
 }
 
 LauncherFrame::~LauncherFrame() {
@@ -222,10 +240,10 @@ LauncherFrame::~LauncherFrame() {
         SelectObject(m_composeDc, m_composeOld);
         DeleteDC(m_composeDc);
     }
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_composeBitmap),
-                           static_cast<HGDIOBJ>(m_groundBrush), static_cast<HGDIOBJ>(m_listBrush),
-                           static_cast<HGDIOBJ>(m_fieldBrush), static_cast<HGDIOBJ>(m_font),
-                           static_cast<HGDIOBJ>(m_smallFont), static_cast<HGDIOBJ>(m_boldFont)}) {
+    DropPatterns();
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_composeBitmap), static_cast<HGDIOBJ>(m_listBrush),
+                           static_cast<HGDIOBJ>(m_font), static_cast<HGDIOBJ>(m_smallFont),
+                           static_cast<HGDIOBJ>(m_boldFont)}) {
         if (object != nullptr) {
             DeleteObject(object);
         }
@@ -307,12 +325,12 @@ void LauncherFrame::CreateControls() {
                 style |= WS_TABSTOP | BS_OWNERDRAW;
                 break;
         }
-        // A list's height at creation is that of its open drop-down.
+        // A list's height at creation is that of its open drop-down (as PlaceControls sets it).
         const bool list = spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List;
-        const int height = list ? spec.height * 8 : spec.height;
+        const int height = Scaled(spec.height, m_dpi) * (list ? 8 : 1);
         HWND control = CreateWindowExW(
             0, type, text.c_str(), style, Scaled(spec.x, m_dpi), Scaled(spec.y, m_dpi),
-            Scaled(spec.width, m_dpi), Scaled(height, m_dpi), m_window,
+            Scaled(spec.width, m_dpi), height, m_window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
         if (control == nullptr) {
             continue;
@@ -329,10 +347,10 @@ void LauncherFrame::CreateControls() {
                 control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProcedure)));
         }
     }
-    PlaceControls();
+    PlaceControls(true);
 }
 
-void LauncherFrame::PlaceControls() {
+void LauncherFrame::PlaceControls(bool justCreated) {
     for (const ControlSpec& spec : m_controls) {
         HWND control = Control(spec.id);
         if (control == nullptr) {
@@ -351,26 +369,52 @@ void LauncherFrame::PlaceControls() {
         const int width = Scaled(spec.width, m_dpi);
         const int height = Scaled(spec.height, m_dpi);
         if (spec.kind == ControlKind::EditableList || spec.kind == ControlKind::List) {
-            SetWindowPos(control, nullptr, x, y, width, height * 8, SWP_NOZORDER | SWP_NOACTIVATE);
-            // The closed list is its selection field and the frame around it: make the whole
-            // exactly the layout's height.
-            // (Some systems read the height back larger than it was set: step from the
-            // value set, not the value read.)
-            LRESULT field = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                RECT shown{};
-                GetWindowRect(control, &shown);
-                const int difference = height - (shown.bottom - shown.top);
-                if (difference == 0) {
-                    break;
-                }
-                field += difference;
-                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            // Every move or resize of a list lays out its field and drop-down again, which
+            // costs milliseconds at start: a list just made stands where it should already.
+            if (!justCreated) {
+                SetWindowPos(control, nullptr, x, y, width, height * 8,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
             }
+            FitComboHeight(control, height);
         } else {
             SetWindowPos(control, nullptr, x, y, width, height,
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         }
+    }
+}
+
+void LauncherFrame::FitComboHeight(HWND combo, int height) {
+    // The closed list is its selection field and the frame around it: make the whole exactly
+    // the layout's height. Some systems read the field's height back other than it was set
+    // (Wine by 2 pixels), so the steps start from the value set, not the value read; and the
+    // frame's thickness learnt on one list (the same for every list at one DPI) lets the
+    // next list take its height in one step.
+    static struct {
+        UINT dpi = 0;
+        int frame = 0;
+    } learnt;
+    LRESULT field = 0;
+    bool set = false;
+    if (learnt.dpi == m_dpi && learnt.frame > 0) {
+        field = height - learnt.frame;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        set = true;
+    } else {
+        field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT shown{};
+        GetWindowRect(combo, &shown);
+        const int difference = height - (shown.bottom - shown.top);
+        if (difference == 0) {
+            if (set) {
+                learnt = {m_dpi, height - static_cast<int>(field)};
+            }
+            return;
+        }
+        field += difference;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        set = true;
     }
 }
 
@@ -409,8 +453,8 @@ void LauncherFrame::SetTitle(const std::string& title) {
 }
 
 void LauncherFrame::SetBackground(Picture background) {
-    m_background = std::move(background);
-    Compose();
+    // Drawn into the ground and let go: the window keeps only the composed ground.
+    Compose(background);
     RedrawWindow(m_window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
@@ -419,6 +463,14 @@ void LauncherFrame::SetPicture(Picture picture) {
     m_picture = std::move(picture);
     for (const ControlSpec& spec : m_controls) {
         if (spec.kind == ControlKind::Picture) {
+            // Kept at the size it is shown: a head decoded larger is let go at once, and
+            // paints scale nothing.
+            RECT client{};
+            GetClientRect(Control(spec.id), &client);
+            const SIZE size = ShownSize(m_picture, client);
+            if (size.cx > 0 && size.cx < m_picture.width) {
+                m_picture = ScalePicture(m_picture, size.cx, size.cy);
+            }
             InvalidateRect(Control(spec.id), nullptr, FALSE);
         }
     }
@@ -443,29 +495,35 @@ void LauncherFrame::PostTo(HWND window, std::function<void()> task) {
 }
 
 // The background under the veil: a darker band under the title strip and a thin light line
-// below it and around the window, so that white text reads on any picture.
-void LauncherFrame::Compose() {
+// below it and around the window, so that white text reads on any picture. Drawn straight into
+// the one bitmap the window keeps; `background` (scaled when it has another size) or the plain
+// ground colour when it is empty.
+void LauncherFrame::Compose(const Picture& background) {
     const SIZE size = ClientSize();
     if (size.cx <= 0 || size.cy <= 0) {
         return;
     }
-    Picture ground;
-    if (m_background.width == size.cx && m_background.height == size.cy) {
-        ground = m_background;
-    } else if (!m_background.Empty()) {
-        ground = ScalePicture(m_background, size.cx, size.cy);
+    std::uint32_t* ground = nullptr;
+    HBITMAP bitmap = MakeDib(size.cx, size.cy, nullptr, &ground);
+    if (bitmap == nullptr) {
+        return;
+    }
+    const std::size_t count = static_cast<std::size_t>(size.cx) * size.cy;
+    if (background.width == size.cx && background.height == size.cy) {
+        std::copy_n(background.pixels.data(), count, ground);
+    } else if (!background.Empty()) {
+        const Picture scaled = ScalePicture(background, size.cx, size.cy);
+        std::copy_n(scaled.pixels.data(), count, ground);
     } else {
-        ground.width = size.cx;
-        ground.height = size.cy;
-        ground.pixels.assign(static_cast<std::size_t>(size.cx) * size.cy,
-                             0xff000000u | (GetRValue(kGround) << 16) | (GetGValue(kGround) << 8) |
-                                 GetBValue(kGround));
+        std::fill_n(ground, count,
+                    0xff000000u | (GetRValue(kGround) << 16) | (GetGValue(kGround) << 8) |
+                        GetBValue(kGround));
     }
     const int strip = Scaled(kTitleStripHeight, m_dpi);
     for (int y = 0; y < size.cy; ++y) {
         const int veil = 120 + (170 - 120) * y / std::max<LONG>(1, size.cy - 1);
         for (int x = 0; x < size.cx; ++x) {
-            std::uint32_t& pixel = ground.pixels[static_cast<std::size_t>(y) * size.cx + x];
+            std::uint32_t& pixel = ground[static_cast<std::size_t>(y) * size.cx + x];
             pixel = Blend(pixel, RGB(10, 12, 20), veil);
             if (y < strip) {
                 pixel = Blend(pixel, RGB(0, 0, 0), 90);
@@ -475,16 +533,33 @@ void LauncherFrame::Compose() {
             }
         }
     }
-    Picture field = ground;
-    for (std::uint32_t& pixel : field.pixels) {
-        pixel = Blend(pixel, RGB(12, 16, 28), 150);
-    }
+    Keep(bitmap, ground, size);
+}
 
+// At a new scale the ground is stretched until the owner brings a background made for it.
+void LauncherFrame::Restretch() {
+    const SIZE size = ClientSize();
+    if (m_groundBits == nullptr || size.cx <= 0 || size.cy <= 0) {
+        Compose({});
+        return;
+    }
+    Picture old;
+    old.width = m_groundSize.cx;
+    old.height = m_groundSize.cy;
+    old.pixels.assign(m_groundBits,
+                      m_groundBits + static_cast<std::size_t>(old.width) * old.height);
+    const Picture stretched = ScalePicture(old, size.cx, size.cy);
+    std::uint32_t* ground = nullptr;
+    HBITMAP bitmap = MakeDib(size.cx, size.cy, stretched.pixels.data(), &ground);
+    if (bitmap != nullptr) {
+        Keep(bitmap, ground, size);
+    }
+}
+
+void LauncherFrame::Keep(HBITMAP bitmap, std::uint32_t* bits, SIZE size) {
     if (m_composeDc == nullptr) {
         m_composeDc = CreateCompatibleDC(nullptr);
     }
-    HBITMAP bitmap = MakeDib(ground.width, ground.height, ground.pixels.data());
-    HBITMAP fieldBitmap = MakeDib(field.width, field.height, field.pixels.data());
     HGDIOBJ previous = SelectObject(m_composeDc, bitmap);
     if (m_composeOld == nullptr) {
         m_composeOld = previous;
@@ -493,14 +568,58 @@ void LauncherFrame::Compose() {
         DeleteObject(m_composeBitmap);
     }
     m_composeBitmap = bitmap;
-    for (HBRUSH* brush : {&m_groundBrush, &m_fieldBrush}) {
-        if (*brush != nullptr) {
-            DeleteObject(*brush);
+    m_groundBits = bits;
+    m_groundSize = size;
+    DropPatterns();
+}
+
+void LauncherFrame::DropPatterns() {
+    for (const Pattern& pattern : m_patterns) {
+        DeleteObject(pattern.brush);
+    }
+    m_patterns.clear();
+}
+
+// Controls paint their background with a brush. Each gets a pattern of just the ground under
+// it (the input fields' darker), not one of the whole window: the window keeps a single
+// window-sized bitmap. `place` is the control's rectangle in the window; the brush's origin
+// goes to `dc` so that the control's corner shows the ground at that place.
+HBRUSH LauncherFrame::PatternBrush(HDC dc, const RECT& place, bool field) {
+    RECT clipped{};
+    const RECT window{0, 0, m_groundSize.cx, m_groundSize.cy};
+    if (m_groundBits == nullptr || !IntersectRect(&clipped, &place, &window)) {
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    SetBrushOrgEx(dc, clipped.left - place.left, clipped.top - place.top, nullptr);
+    for (const Pattern& pattern : m_patterns) {
+        if (pattern.field == field && EqualRect(&pattern.place, &clipped)) {
+            return pattern.brush;
         }
     }
-    m_groundBrush = CreatePatternBrush(bitmap);
-    m_fieldBrush = CreatePatternBrush(fieldBitmap);
-    DeleteObject(fieldBitmap);  // the brush keeps its own copy
+    const int width = clipped.right - clipped.left;
+    const int height = clipped.bottom - clipped.top;
+    std::uint32_t* bits = nullptr;
+    HBITMAP bitmap = MakeDib(width, height, nullptr, &bits);
+    if (bitmap == nullptr) {
+        return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* from = m_groundBits +
+                                    static_cast<std::size_t>(clipped.top + y) * m_groundSize.cx +
+                                    clipped.left;
+        std::uint32_t* to = bits + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            to[x] = field ? Blend(from[x], RGB(12, 16, 28), 150) : from[x];
+        }
+    }
+    HBRUSH brush = CreatePatternBrush(bitmap);
+    DeleteObject(bitmap);  // the brush keeps its own copy
+    if (brush == nullptr) {
+        return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    m_patterns.push_back({clipped, field, brush});
+    return brush;
 }
 
 void LauncherFrame::Paint(HDC dc) {
@@ -529,7 +648,6 @@ HBRUSH LauncherFrame::ControlBrush(HDC dc, HWND control, bool field) {
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
-    SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
     const int id = GetDlgCtrlID(control);
     // A list box, a choice list and the list a list opens draw each entry over the DC's
     // background colour, not the brush: they get a plain dark field, so their light text
@@ -551,7 +669,7 @@ HBRUSH LauncherFrame::ControlBrush(HDC dc, HWND control, bool field) {
     SetTextColor(dc, id == kMainCreditId || id == kSettingsCreditId ? kCreditColour
                      : field                                        ? RGB(255, 255, 255)
                                                                     : kText);
-    return field ? m_fieldBrush : m_groundBrush;
+    return PatternBrush(dc, place, field);
 }
 
 void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
@@ -619,13 +737,16 @@ void LauncherFrame::DrawPicture(const DRAWITEMSTRUCT& item) {
     if (m_picture.Empty()) {
         return;
     }
-    // The picture scaled into the control, centred, proportions kept.
-    const int side = std::min(rect.right, rect.bottom);
-    const double scale = std::min(static_cast<double>(side) / m_picture.width,
-                                  static_cast<double>(side) / m_picture.height);
-    const int width = std::max(1, static_cast<int>(m_picture.width * scale));
-    const int height = std::max(1, static_cast<int>(m_picture.height * scale));
-    const Picture shown = ScalePicture(m_picture, width, height);
+    const SIZE size = ShownSize(m_picture, rect);
+    if (size.cx <= 0) {
+        return;
+    }
+    const Picture scaled = size.cx == m_picture.width && size.cy == m_picture.height
+                               ? Picture{}
+                               : ScalePicture(m_picture, size.cx, size.cy);
+    const Picture& shown = scaled.Empty() ? m_picture : scaled;
+    const int width = shown.width;
+    const int height = shown.height;
     HBITMAP bitmap = MakeDib(shown.width, shown.height, shown.pixels.data());
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);
@@ -734,8 +855,7 @@ void LauncherFrame::PaintEditFrame(HWND edit) {
     OffsetRect(&window, -window.left, -window.top);
     HDC dc = GetWindowDC(edit);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
-    FillRect(dc, &window, m_fieldBrush);
+    FillRect(dc, &window, PatternBrush(dc, place, true));
     const bool focused = GetFocus() == edit;
     FrameRect(dc, window, focused ? RGB(120, 176, 255) : RGB(255, 255, 255), focused ? 220 : 70);
     ReleaseDC(edit, dc);
@@ -836,7 +956,10 @@ LRESULT LauncherFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                          SWP_NOZORDER | SWP_NOACTIVATE);
             MakeFonts();
             PlaceControls();
-            Compose();
+            Restretch();
+            if (onScaleChanged) {
+                onScaleChanged();
+            }
             RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
             return 0;
         }

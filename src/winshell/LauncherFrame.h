@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "winshell/ControlLayout.h"
 #include "winshell/Picture.h"
@@ -40,7 +42,8 @@ class LauncherFrame {
     const std::wstring& Title() const { return m_title; }
     // The background at the client size (an empty picture shows the plain ground).
     void SetBackground(Picture background);
-    // The picture shown in the Picture control (premultiplied; scaled to the control).
+    // The picture shown in the Picture control (premultiplied; scaled to the control, and kept
+    // only at that size once shown).
     void SetPicture(Picture picture);
 
     // Control texts in UTF-8.
@@ -54,6 +57,9 @@ class LauncherFrame {
     std::function<void(int id)> onCommand;
     // Called once the window is gone (WM_DESTROY).
     std::function<void()> onDestroyed;
+    // Called when the window moved to a monitor of another scale: its ground is stretched
+    // until a background made at the new size arrives.
+    std::function<void()> onScaleChanged;
     // Called after the window's first paint reached the screen.
     std::function<void()> onFirstPaint;
 
@@ -75,9 +81,16 @@ class LauncherFrame {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    void PlaceControls();
+    // Gives every control its font, place and size at the window's DPI; `justCreated` when
+    // the controls were just made at those places.
+    void PlaceControls(bool justCreated = false);
+    void FitComboHeight(HWND combo, int height);
     void MakeFonts();
-    void Compose();
+    void Compose(const Picture& background);
+    void Restretch();
+    void Keep(HBITMAP bitmap, std::uint32_t* bits, SIZE size);
+    HBRUSH PatternBrush(HDC dc, const RECT& place, bool field);
+    void DropPatterns();
     void Paint(HDC dc);
     void DrawButton(const DRAWITEMSTRUCT& item);
     void DrawPicture(const DRAWITEMSTRUCT& item);
@@ -98,15 +111,22 @@ class LauncherFrame {
     HFONT m_font = nullptr;
     HFONT m_smallFont = nullptr;
     HFONT m_boldFont = nullptr;
-    Picture m_background;
     Picture m_picture;
-    // The background under the veil (what labels and buttons show through) and the same
-    // darker (what input fields show through), as bitmaps and as pattern brushes.
+    // The background under the veil (what labels and buttons show through), the one
+    // window-sized bitmap the window keeps, and its pixels.
     HDC m_composeDc = nullptr;
     HBITMAP m_composeBitmap = nullptr;
     HGDIOBJ m_composeOld = nullptr;
-    HBRUSH m_groundBrush = nullptr;
-    HBRUSH m_fieldBrush = nullptr;
+    std::uint32_t* m_groundBits = nullptr;
+    SIZE m_groundSize{};
+    // Pattern brushes of the ground under single controls (`field`: the darker ground of
+    // input fields), made when a control first paints, dropped with the ground.
+    struct Pattern {
+        RECT place;
+        bool field;
+        HBRUSH brush;
+    };
+    std::vector<Pattern> m_patterns;
     HBRUSH m_listBrush = nullptr;  // the plain field of list boxes and choice lists
     // The system's procedures of the input boxes and lists drawn in the launcher's look.
     std::map<HWND, WNDPROC> m_editProcedures;

@@ -153,8 +153,7 @@ void LauncherFrame::PaintComboBox(HWND combo, HDC dc) {
         MapWindowPoints(nullptr, combo, reinterpret_cast<POINT*>(&field), 2);
         ExcludeClipRect(dc, field.left, field.top, field.right, field.bottom);
     }
-    SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
-    FillRect(dc, &client, m_fieldBrush);
+    FillRect(dc, &client, PatternBrush(dc, place, true));
     const HWND focus = GetFocus();
     const bool focused = focus == combo || (focus != nullptr && focus == info.hwndItem);
     BlendedFrame(dc, client, focused ? RGB(120, 176, 255) : RGB(255, 255, 255), focused ? 220 : 70);

@@ -98,6 +98,10 @@ void Win32MainView::AskCharacter(const std::vector<std::string>& names,
 }
 
 void Win32MainView::StartBackground(std::function<void()> shown) {
+    // On a monitor of another scale the window gets a background made at its new size.
+    if (!m_frame.onScaleChanged) {
+        m_frame.onScaleChanged = [this] { StartBackground(nullptr); };
+    }
     m_backgroundLoads.push_back(LoadBackgroundLater(
         m_frame.Handle(), m_host.backgroundImage ? m_host.backgroundImage() : "", m_host.cachePath,
         [frame = &m_frame, shown = std::move(shown)](Picture picture) {
@@ -222,6 +226,9 @@ void Win32SettingsView::ChooseFile(const FileQuestion& question,
 }
 
 void Win32SettingsView::StartBackground() {
+    if (!m_frame.onScaleChanged) {
+        m_frame.onScaleChanged = [this] { StartBackground(); };
+    }
     m_backgroundLoads.push_back(LoadBackgroundLater(
         m_frame.Handle(), m_host.backgroundImage ? m_host.backgroundImage() : "", m_host.cachePath,
         [frame = &m_frame](Picture picture) { frame->SetBackground(std::move(picture)); }));

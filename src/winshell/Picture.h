@@ -1,26 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "shell/effects/PixelPicture.h"
 
 namespace tavrin::winshell {
 
-// A picture in memory: width x height pixels, top-down rows without gaps, 32 bits per pixel
-// in the order B, G, R, A (0xAARRGGBB as a number): what GDI's 32-bit DIBs and the blur take.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    bool Empty() const { return width <= 0 || height <= 0; }
-};
-
-// The picture at width x height: each target pixel is the average of the source area it
-// covers when shrinking, and bilinear between source pixels when growing. Empty for an empty
-// picture or size.
-Picture ScalePicture(const Picture& source, int width, int height);
-
-// The part of `source` at x, y of width x height (clipped to the picture).
-Picture CropPicture(const Picture& source, int x, int y, int width, int height);
+// The Win32 windows' pictures are the toolkit-free pixel pictures: 32-bit B, G, R, A pixels,
+// the layout of GDI's 32-bit DIBs.
+using Picture = tavrin::PixelPicture;
+using tavrin::CropPicture;
+using tavrin::ScalePicture;
 
 }  // namespace tavrin::winshell

@@ -5,8 +5,12 @@
 
 #include <utility>
 
+#include "shell/effects/PngPixels.h"
+
 namespace tavrin::winshell {
 namespace {
+
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 // Releases a COM object at the end of a scope.
 template <typename T>
@@ -54,6 +58,15 @@ bool MakeFactory(ComRef<IWICImagingFactory>& factory) {
 Picture DecodePicture(std::string_view bytes, bool premultiplied) {
     if (bytes.empty() || bytes.size() > 0x7fffffffu) {
         return {};
+    }
+    // The PNGs the launcher meets at start (the background cache, the built-in and drawn
+    // heads, skins) are read without the imaging component; it loads for anything else.
+    if (bytes.starts_with(kPngSignature)) {
+        Result<Picture> read =
+            ReadPngPixels(bytes, premultiplied ? PngAlpha::Premultiplied : PngAlpha::Straight);
+        if (read.Ok()) {
+            return std::move(read).Value();
+        }
     }
     ComScope com;
     ComRef<IWICImagingFactory> factory;

@@ -8,8 +8,8 @@
 namespace tavrin::winshell {
 
 // Pictures through the Windows Imaging Component, which Windows ships (windowscodecs.dll is
-// loaded by the first call, not at start). Any thread: each call sets up COM on its thread
-// for itself.
+// loaded by the first call that needs it, not at start: the PNGs our own reader takes never
+// load it). Any thread: each call sets up COM on its thread for itself.
 
 // The picture in `bytes` (PNG, JPEG, BMP, GIF ...) as premultiplied 32-bit pixels (straight
 // alpha with `premultiplied` false); empty when the bytes don't decode.

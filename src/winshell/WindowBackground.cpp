@@ -9,32 +9,15 @@
 #include <system_error>
 
 #include "platform/ReplaceFileContents.h"
+#include "shell/effects/CoverPicture.h"
 #include "shell/effects/StackBlur.h"
 #include "winshell/PictureCodec.h"
 
 namespace tavrin::winshell {
 namespace {
 
-constexpr double kDecodeMargin = 2.0;
 constexpr const char* kCacheFormat = "TavrinLauncherBackground 1";
 constexpr std::uintmax_t kMaxCacheBytes = 32u << 20;
-
-struct Size {
-    int width;
-    int height;
-};
-
-// The smallest size of the picture's proportions that covers the target (integer steps as
-// the other front end's toolkit takes them, so that both cut the same rows).
-Size Covering(Size picture, Size target) {
-    const std::int64_t byHeight =
-        static_cast<std::int64_t>(target.height) * picture.width / picture.height;
-    if (byHeight >= target.width) {
-        return {static_cast<int>(byHeight), target.height};
-    }
-    return {target.width, static_cast<int>(static_cast<std::int64_t>(target.width) *
-                                           picture.height / picture.width)};
-}
 
 std::uint64_t Fingerprint(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -54,17 +37,13 @@ Picture BlurredWindowBackground(std::string_view source, int width, int height, 
     if (image.Empty()) {
         return {};
     }
-    const Size full{image.width, image.height};
-    const Size cover = Covering(full, {width, height});
-    const double factor =
-        std::min(1.0, kDecodeMargin * static_cast<double>(cover.width) / full.width);
-    if (factor < 1.0) {
-        image = ScalePicture(image, std::max(1, static_cast<int>(std::lround(full.width * factor))),
-                             std::max(1, static_cast<int>(std::lround(full.height * factor))));
+    const PictureSize full{image.width, image.height};
+    const PictureSize window{width, height};
+    const PictureSize blurSize = BlurSize(full, window);
+    if (!(blurSize == full)) {
+        image = ScalePicture(image, blurSize.width, blurSize.height);
     }
-    const double scale = static_cast<double>(image.width) / full.width;
-    const int scaledRadius =
-        radius > 0 ? std::max(1, static_cast<int>(std::lround(radius * scale))) : 0;
+    const int scaledRadius = BlurRadiusAt(radius, image.width, full.width);
     StackBlur(image.pixels.data(), image.width, image.height, image.width, scaledRadius);
     // Shown opaque: colours un-premultiplied, alpha dropped.
     for (std::uint32_t& pixel : image.pixels) {
@@ -80,9 +59,7 @@ Picture BlurredWindowBackground(std::string_view source, int width, int height, 
             pixel = out;
         }
     }
-    image = ScalePicture(image, cover.width, cover.height);
-    return CropPicture(image, (cover.width - width) / 2, (cover.height - height) / 2, width,
-                       height);
+    return CoverAndCut(image, CoveringSize(full, window), window);
 }
 
 std::string BackgroundCacheKey(const std::string& backgroundImage, std::string_view builtIn,
@@ -134,6 +111,8 @@ Picture ReadBackgroundCache(const std::string& cachePath, const std::string& key
         contents.compare(0, key.size(), key) != 0) {
         return {};
     }
+    // (A PNG of 8-bit RGB or RGBA, as both systems' writers make it, is read without the
+    // imaging component, which then stays unloaded at start.)
     Picture picture = DecodePicture(std::string_view(contents).substr(key.size()));
     if (picture.width != width || picture.height != height) {
         return {};

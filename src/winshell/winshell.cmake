@@ -19,6 +19,16 @@ target_compile_definitions(tavrin_stackblur PRIVATE TAVRIN_STACKBLUR_X86)
 target_include_directories(tavrin_stackblur PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_stackblur PUBLIC Threads::Threads)
 
+# Pictures as plain pixels, the same sources as the Linux build's: scaling and cutting, and
+# the PNG reader that reads the background cache without the imaging component.
+add_library(tavrin_pixels
+    ${_effects}/CoverPicture.cpp
+    ${_effects}/PixelPicture.cpp
+    ${_effects}/PngPixels.cpp
+)
+target_include_directories(tavrin_pixels PUBLIC ${CMAKE_SOURCE_DIR}/src PRIVATE ${TAVRIN_ZLIB_INCLUDE})
+target_link_libraries(tavrin_pixels PRIVATE ${TAVRIN_ZLIB_STATIC})
+
 # The pictures and the drawing, as a library the tests link too.
 set(TAVRIN_PICTURES "${CMAKE_SOURCE_DIR}/src/shell/resources")
 configure_file(${_winshell}/BuiltInPictures.rc.in ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc @ONLY)
@@ -32,7 +42,6 @@ add_library(tavrin_winshell STATIC
     ${_winshell}/LauncherFrameCombo.cpp
     ${_winshell}/LauncherViews.cpp
     ${_winshell}/LauncherWindows.cpp
-    ${_winshell}/Picture.cpp
     ${_winshell}/PictureCodec.cpp
     ${_winshell}/WindowBackground.cpp
     ${_winshell}/WindowMask.cpp
@@ -45,7 +54,7 @@ add_library(tavrin_winshell STATIC
 )
 target_include_directories(tavrin_winshell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tavrin_winshell PUBLIC tavrin_frontend tavrin_discovery tavrin_launch
-                                             tavrin_launch_retitle tavrin_platform_desktop tavrin_stackblur
+                                             tavrin_launch_retitle tavrin_platform_desktop tavrin_stackblur tavrin_pixels
                                              user32 gdi32 ole32 windowscodecs uuid)
 
 add_library(tavrin-window SHARED ${_winshell}/WindowModuleEntry.cpp

@@ -384,5 +384,34 @@ TEST_F(Win32WindowScale, TheBackgroundIsMadeAtTheWindowsSize) {
     }
 }
 
+// Moved to a monitor of another scale, the main window takes the new size at once and then a
+// background made at that size (blurred again and cached), not the old one stretched.
+TEST_F(Win32WindowScale, AnotherMonitorsScaleBringsABackgroundMadeAtTheNewSize) {
+    const std::string cache =
+        windows::WideToUtf8((m_folder.Path() / "TavrinLauncherBackground.cache").wstring());
+    const auto cached = [&](int width, int height) {
+        const std::string key =
+            BackgroundCacheKey({}, DefaultBackgroundPicture(), width, height, kBackgroundRadius);
+        return !ReadBackgroundCache(cache, key, width, height).Empty();
+    };
+    ASSERT_TRUE(
+        PumpUntil([&] { return cached(AtScale(kWindowWidth), AtScale(kWindowHeight)); }, 60));
+
+    const UINT next = ExpectedDpi() == 96 ? 120 : 96;
+    const int width = MulDiv(kWindowWidth, static_cast<int>(next), 96);
+    const int height = MulDiv(kWindowHeight, static_cast<int>(next), 96);
+    RECT place{};
+    GetWindowRect(Main(), &place);
+    RECT suggested{place.left, place.top, place.left + width, place.top + height};
+    SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(next, next),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT client{};
+    GetClientRect(Main(), &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    EXPECT_TRUE(PumpUntil([&] { return cached(width, height); }, 60))
+        << "no background made at " << width << "x" << height;
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -62,6 +62,17 @@ add_test(NAME windows_double_clicked_zip
             $<TARGET_FILE:tavrin-fake-game>)
 set_tests_properties(windows_double_clicked_zip PROPERTIES TIMEOUT 420)
 
+# The main window's start with its background cached: the background and the built-in head
+# show without the imaging component, which loads at the first picture that needs it.
+add_executable(tavrin-win32-start-test ${CMAKE_CURRENT_SOURCE_DIR}/Win32WindowStartTest.cpp
+                                       ${CMAKE_BINARY_DIR}/winshell/BuiltInPictures.rc)
+target_link_libraries(tavrin-win32-start-test PRIVATE tavrin_winshell GTest::gtest GTest::gtest_main)
+target_include_directories(tavrin-win32-start-test PRIVATE ${_tests})
+add_test(NAME tavrin-win32-start-test
+    COMMAND sh ${_tests}/shell/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/run-on-wine-desktop.sh
+            ${TAVRIN_WINE_RUN} ${TAVRIN_WINE_STATE} $<TARGET_FILE:tavrin-win32-start-test>)
+set_tests_properties(tavrin-win32-start-test PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 180)
+
 # The install window and the launch's file step over WinHTTP, against the tests' file servers
 # on the Linux side, with the real services binding.
 add_executable(tavrin-win32-download-test ${CMAKE_CURRENT_SOURCE_DIR}/Win32DownloadWindowsTest.cpp

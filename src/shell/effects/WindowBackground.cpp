@@ -7,18 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "shell/effects/CoverPicture.h"
 #include "shell/effects/StackBlur.h"
 
 namespace tavrin {
-namespace {
-
-// How much larger than the window's covering size the picture is decoded and blurred: the
-// final scaling then averages over at least two source pixels, as scaling the full-size
-// picture down would.
-constexpr double kDecodeMargin = 2.0;
-
-}  // namespace
-
 QImage BlurredWindowBackground(const QByteArray& source, QSize window, int radius) {
     if (source.isEmpty() || window.isEmpty()) {
         return {};
@@ -30,13 +22,11 @@ QImage BlurredWindowBackground(const QByteArray& source, QSize window, int radiu
     reader.setAutoTransform(false);  // as QImage::fromData reads it
     const QSize full = reader.size();
     QSize decode = full;
+    const PictureSize windowSize{window.width(), window.height()};
     if (full.isValid() && !full.isEmpty()) {
-        const QSize cover = full.scaled(window, Qt::KeepAspectRatioByExpanding);
-        const double factor =
-            std::min(1.0, kDecodeMargin * static_cast<double>(cover.width()) / full.width());
-        if (factor < 1.0) {
-            decode = QSize(std::max(1, static_cast<int>(std::lround(full.width() * factor))),
-                           std::max(1, static_cast<int>(std::lround(full.height() * factor))));
+        const PictureSize blurSize = BlurSize({full.width(), full.height()}, windowSize);
+        if (blurSize.width != full.width() || blurSize.height != full.height()) {
+            decode = QSize(blurSize.width, blurSize.height);
             reader.setScaledSize(decode);
         }
     }
@@ -46,11 +36,7 @@ QImage BlurredWindowBackground(const QByteArray& source, QSize window, int radiu
     }
     image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The radius as it would measure on the picture at its own size.
-    const double scale = full.isValid() && full.width() > 0
-                             ? static_cast<double>(image.width()) / full.width()
-                             : 1.0;
-    const int scaledRadius =
-        radius > 0 ? std::max(1, static_cast<int>(std::lround(radius * scale))) : 0;
+    const int scaledRadius = BlurRadiusAt(radius, image.width(), full.isValid() ? full.width() : 0);
     StackBlur(reinterpret_cast<uint32_t*>(image.bits()), image.width(), image.height(),
               static_cast<int>(image.bytesPerLine() / 4), scaledRadius);
     // The window shows the picture opaque, as it always has: colours un-premultiplied, the
@@ -59,11 +45,12 @@ QImage BlurredWindowBackground(const QByteArray& source, QSize window, int radiu
 
     // Cover the window and cut the overflow evenly, as the frame used to when it painted;
     // the covering size is measured on the full picture, as it was then.
-    const QSize cover = (full.isValid() && !full.isEmpty() ? full : image.size())
-                            .scaled(window, Qt::KeepAspectRatioByExpanding);
-    image = image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.copy((cover.width() - window.width()) / 2, (cover.height() - window.height()) / 2,
-                      window.width(), window.height());
+    const QSize measured = full.isValid() && !full.isEmpty() ? full : image.size();
+    const PictureSize cover = CoveringSize({measured.width(), measured.height()}, windowSize);
+    const PicturePoint origin = CutOrigin(cover, windowSize);
+    image =
+        image.scaled(cover.width, cover.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.copy(origin.x, origin.y, window.width(), window.height());
 }
 
 }  // namespace tavrin

@@ -1,9 +1,9 @@
-#include "winshell/Picture.h"
+#include "shell/effects/PixelPicture.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tavrin::winshell {
+namespace tavrin {
 namespace {
 
 // One axis of an area-average shrink: for every target index, the weights of the source
@@ -63,9 +63,9 @@ std::uint32_t Pack(const double (&channels)[4]) {
 }
 
 // One pass along rows (horizontal) or columns, `from` source pixels to `to`.
-Picture ScaleAxis(const Picture& source, int to, bool horizontal) {
+PixelPicture ScaleAxis(const PixelPicture& source, int to, bool horizontal) {
     const int from = horizontal ? source.width : source.height;
-    Picture result;
+    PixelPicture result;
     result.width = horizontal ? to : source.width;
     result.height = horizontal ? source.height : to;
     result.pixels.resize(static_cast<std::size_t>(result.width) * result.height);
@@ -116,7 +116,7 @@ Picture ScaleAxis(const Picture& source, int to, bool horizontal) {
 
 }  // namespace
 
-Picture ScalePicture(const Picture& source, int width, int height) {
+PixelPicture ScalePicture(const PixelPicture& source, int width, int height) {
     if (source.Empty() || width <= 0 || height <= 0) {
         return {};
     }
@@ -126,12 +126,12 @@ Picture ScalePicture(const Picture& source, int width, int height) {
     return ScaleAxis(ScaleAxis(source, width, true), height, false);
 }
 
-Picture CropPicture(const Picture& source, int x, int y, int width, int height) {
+PixelPicture CropPicture(const PixelPicture& source, int x, int y, int width, int height) {
     x = std::clamp(x, 0, source.width);
     y = std::clamp(y, 0, source.height);
     width = std::clamp(width, 0, source.width - x);
     height = std::clamp(height, 0, source.height - y);
-    Picture result;
+    PixelPicture result;
     result.width = width;
     result.height = height;
     result.pixels.reserve(static_cast<std::size_t>(width) * height);
@@ -143,4 +143,4 @@ Picture CropPicture(const Picture& source, int x, int y, int width, int height) 
     return result;
 }
 
-}  // namespace tavrin::winshell
+}  // namespace tavrin
