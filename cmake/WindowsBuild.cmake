@@ -150,6 +150,7 @@ add_library(tavrin_frontend
     ${_src}/frontend/GameOutputFeed.cpp
     ${_src}/frontend/MainWindowLogic.cpp
     ${_src}/frontend/SettingsWindowLogic.cpp
+    ${_src}/frontend/WorkerThreads.cpp
     # The account area: its kinds, offline play's name and the device-code dialog's model, with
     # the few account and skin pieces they need that speak to no network.
     ${_src}/frontend/AccountKind.cpp

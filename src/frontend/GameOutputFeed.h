@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "frontend/Scheduler.h"
+#include "launch/GameOutputRing.h"
 
 namespace tavrin {
 
-class GameOutputRing;
-
 inline constexpr const char* kGameOutputTitle = "游戏日志";
+// The most lines the output window keeps, the oldest going first: as many as the ring, so a
+// game that runs for hours does not make the open window grow without end.
+inline constexpr std::size_t kOutputWindowLines = kGameOutputLines;
 
 // The output window as the feed sees it. Every method is called on the UI thread.
 class GameOutputView {

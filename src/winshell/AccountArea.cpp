@@ -1,7 +1,5 @@
 #include "winshell/AccountArea.h"
 
-#include <thread>
-
 #include "frontend/DeviceCodePrompt.h"
 #include "platform/windows/WideText.h"
 #include "winshell/ControlLayout.h"
@@ -38,9 +36,10 @@ bool CopyToClipboard(HWND owner, const std::string& text) {
 
 }  // namespace
 
-AccountArea::AccountArea(LauncherFrame& frame, AccountAreaServices services,
+AccountArea::AccountArea(LauncherFrame& frame, Scheduler& scheduler, AccountAreaServices services,
                          std::function<void(const std::string& path)> openWithDesktop)
     : m_frame(frame),
+      m_scheduler(scheduler),
       m_services(std::move(services)),
       m_openWithDesktop(std::move(openWithDesktop)) {
     HWND kinds = m_frame.Control(kAccountKindId);
@@ -244,17 +243,15 @@ void AccountArea::CloseDeviceCode() {
 }
 
 void AccountArea::RunInBackground(std::function<std::function<void()>()> work) {
-    // Not kept: a worker that ends after the window finds its message dropped, and one that
-    // ends after the area finds it gone.
-    std::thread([window = m_frame.Handle(), alive = std::weak_ptr<const char>(m_alive),
-                 work = std::move(work)]() mutable {
-        std::function<void()> deliver = work();
-        LauncherFrame::PostTo(window, [alive, deliver = std::move(deliver)] {
-            if (alive.lock() && deliver) {
-                deliver();
-            }
-        });
-    }).detach();
+    // A worker that ends after the window finds its message dropped, and one that ends after
+    // the area finds it gone; the windows' owner waits for it before the services go.
+    auto deliver = std::make_shared<std::function<void()>>();
+    m_scheduler.RunOnWorker([deliver, work = std::move(work)] { *deliver = work(); },
+                            [deliver, alive = std::weak_ptr<const char>(m_alive)] {
+                                if (alive.lock() && *deliver) {
+                                    (*deliver)();
+                                }
+                            });
 }
 
 std::function<void(std::function<void()>)> AccountArea::WindowPoster() {

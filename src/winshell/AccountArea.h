@@ -9,6 +9,7 @@
 #include "frontend/AccountPanel.h"
 #include "frontend/AccountPanelView.h"
 #include "frontend/FrontendServices.h"
+#include "frontend/Scheduler.h"
 #include "winshell/LauncherFrame.h"
 
 namespace tavrin::winshell {
@@ -27,8 +28,9 @@ struct AccountAreaServices {
 class AccountArea : private AccountPanelView {
   public:
     // Without `services.panel.readSetting` the area keeps to the password kind: nothing is
-    // stored and no login but the window's own runs.
-    AccountArea(LauncherFrame& frame, AccountAreaServices services,
+    // stored and no login but the window's own runs. Its work (the stored player, the head, a
+    // login) runs on the workers of `scheduler`, the window's.
+    AccountArea(LauncherFrame& frame, Scheduler& scheduler, AccountAreaServices services,
                 std::function<void(const std::string& path)> openWithDesktop);
     ~AccountArea() override;
     AccountArea(const AccountArea&) = delete;
@@ -60,6 +62,7 @@ class AccountArea : private AccountPanelView {
     void TickCountdown();
 
     LauncherFrame& m_frame;
+    Scheduler& m_scheduler;
     AccountAreaServices m_services;
     std::function<void(const std::string& path)> m_openWithDesktop;
     HWND m_deviceCode = nullptr;

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -317,7 +318,8 @@ HWND OpenTextWindow(HWND owner, const std::string& title, const std::string& sum
     return dialog;
 }
 
-void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, bool clear) {
+void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, bool clear,
+                           std::size_t keepLines) {
     HWND box = GetDlgItem(window, kTextWindowLinesId);
     if (box == nullptr) {
         return;
@@ -345,11 +347,25 @@ void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, b
     const int length = GetWindowTextLengthW(box);
     SendMessageW(box, EM_SETSEL, length, length);
     SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(BoxText(text).c_str()));
+    // The oldest lines beyond the bound go (the box does not wrap: a line of the box is one
+    // of the game's).
+    DWORD removed = 0;
+    int removedLines = 0;
+    const auto count = static_cast<std::size_t>(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+    if (keepLines > 0 && count > keepLines) {
+        removedLines = static_cast<int>(count - keepLines);
+        removed = static_cast<DWORD>(SendMessageW(box, EM_LINEINDEX, removedLines, 0));
+        SendMessageW(box, EM_SETSEL, 0, removed);
+        SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    }
     if (following) {
+        const int newLength = GetWindowTextLengthW(box);
+        SendMessageW(box, EM_SETSEL, newLength, newLength);
         SendMessageW(box, EM_SCROLLCARET, 0, 0);
     } else {
-        SendMessageW(box, EM_SETSEL, start, end);
-        SetScrollPos(box, SB_VERT, scroll.nPos, TRUE);
+        SendMessageW(box, EM_SETSEL, start > removed ? start - removed : 0,
+                     end > removed ? end - removed : 0);
+        SetScrollPos(box, SB_VERT, std::max(0, scroll.nPos - removedLines), TRUE);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,8 +66,10 @@ HWND OpenTextWindow(HWND owner, const std::string& title, const std::string& sum
 inline constexpr int kTextWindowSummaryId = 3001;
 inline constexpr int kTextWindowLinesId = 3002;
 // Adds `lines` (one per line) at the end of the text window's box, following the newest one
-// unless the player has scrolled up. `clear` empties the box first.
-void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, bool clear);
+// unless the player has scrolled up. `clear` empties the box first. With `keepLines` set, the
+// oldest lines go once the box holds more than that.
+void AppendTextWindowLines(HWND window, const std::vector<std::string>& lines, bool clear,
+                           std::size_t keepLines = 0);
 // Calls `closed` when the small window `window` goes.
 void WhenDialogCloses(HWND window, std::function<void()> closed);
 // Shows `note` in the text window's summary line.

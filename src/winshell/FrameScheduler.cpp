@@ -1,16 +1,16 @@
 #include "winshell/FrameScheduler.h"
 
-#include <thread>
-
 namespace tavrin::winshell {
 
 void FrameScheduler::RunOnWorker(std::function<void()> work, std::function<void()> done) {
-    // Not kept: a worker that ends after the window finds its message dropped.
-    std::thread([window = m_frame.Handle(), work = std::move(work),
-                 done = std::move(done)]() mutable {
+    m_workers.Start([window = m_frame.Handle(), workers = &m_workers, work = std::move(work),
+                     done = std::move(done)]() mutable {
         work();
-        LauncherFrame::PostTo(window, std::move(done));
-    }).detach();
+        LauncherFrame::PostTo(window, [workers, done = std::move(done)] {
+            workers->Reap();  // the threads of the jobs delivered before this one
+            done();
+        });
+    });
 }
 
 void FrameScheduler::After(int ms, std::function<void()> call) {

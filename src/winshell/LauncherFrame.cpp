@@ -862,6 +862,19 @@ void LauncherFrame::PaintEditFrame(HWND edit) {
 }
 
 LRESULT CALLBACK LauncherFrame::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCDESTROY) {
+        // Tasks still queued for the window go with it, unrun: what they hold (a worker's
+        // promise that a title was shown) is let go now, so that worker goes on and ends.
+        MSG queued;
+        while (PeekMessageW(&queued, window, kRunTask, kRunTask, PM_REMOVE)) {
+            if (queued.message == WM_QUIT) {
+                // Handed out whatever the filter says; the message loop must still see it.
+                PostQuitMessage(static_cast<int>(queued.wParam));
+                break;
+            }
+            delete reinterpret_cast<std::function<void()>*>(queued.lParam);
+        }
+    }
     if (message == kRunTask) {
         std::unique_ptr<std::function<void()>> task(
             reinterpret_cast<std::function<void()>*>(lParam));

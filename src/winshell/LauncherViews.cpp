@@ -295,7 +295,7 @@ void Win32OutputView::ClearLines() {
 }
 
 void Win32OutputView::AppendLines(const std::vector<std::string>& lines) {
-    AppendTextWindowLines(m_window, lines, false);
+    AppendTextWindowLines(m_window, lines, false, kOutputWindowLines);
 }
 
 }  // namespace tavrin::winshell

@@ -1,5 +1,8 @@
 #include "winshell/LauncherWindows.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "winshell/Dialogs.h"
 #include "winshell/Dpi.h"
 
@@ -7,6 +10,11 @@ namespace tavrin::winshell {
 namespace {
 
 constexpr const char* kCacheFileName = "TavrinLauncherBackground.cache";
+
+// How long the end of the program waits for workers still busy (a login or a skin download
+// on a slow network). They only fill windows that are gone by then; beyond this the process
+// ends under them, as it would for a killed launcher.
+constexpr std::chrono::milliseconds kWorkerGrace(3000);
 
 std::string InFolder(const std::string& folder, const char* name) {
     if (folder.empty()) {
@@ -49,10 +57,10 @@ LauncherWindows::LauncherWindows(const FrontendServices& services, std::string p
     };
 
     m_main = std::make_unique<LauncherFrame>(kMainCaption, kMainControls, nullptr);
-    m_mainScheduler = std::make_unique<FrameScheduler>(*m_main);
+    m_mainScheduler = std::make_unique<FrameScheduler>(*m_main, m_workers);
     m_mainView = std::make_unique<Win32MainView>(*m_main, m_host);
-    m_accounts =
-        std::make_unique<AccountArea>(*m_main, std::move(accounts), m_host.openWithDesktop);
+    m_accounts = std::make_unique<AccountArea>(*m_main, *m_mainScheduler, std::move(accounts),
+                                               m_host.openWithDesktop);
     m_mainLogic =
         std::make_unique<MainWindowLogic>(*m_mainView, *m_mainScheduler, services,
                                           std::move(programDirectory), std::move(openWithDesktop));
@@ -71,6 +79,14 @@ LauncherWindows::LauncherWindows(const FrontendServices& services, std::string p
 }
 
 LauncherWindows::~LauncherWindows() {
+    CloseWindows();
+    // m_workers, the last member to go, waits for the workers.
+}
+
+void LauncherWindows::CloseWindows() {
+    if (!m_main) {
+        return;
+    }
     m_outputFeed.reset();
     if (m_output != nullptr && IsWindow(m_output)) {
         WhenDialogCloses(m_output, nullptr);
@@ -88,7 +104,10 @@ LauncherWindows::~LauncherWindows() {
     m_mask.reset();
     m_main->onDestroyed = nullptr;
     m_mainLogic.reset();
-    m_accounts.reset();
+    m_accounts.reset();  // cancels a Microsoft login that still runs
+    m_mainView.reset();
+    m_mainScheduler.reset();
+    m_main.reset();
 }
 
 void LauncherWindows::Show() {
@@ -160,7 +179,7 @@ void LauncherWindows::OpenSettings() {
     m_mask = std::make_unique<WindowMask>(m_main->Handle());
     m_settings =
         std::make_unique<LauncherFrame>(kSettingsCaption, kSettingsControls, m_main->Handle());
-    m_settingsScheduler = std::make_unique<FrameScheduler>(*m_settings);
+    m_settingsScheduler = std::make_unique<FrameScheduler>(*m_settings, m_workers);
     m_settingsView = std::make_unique<Win32SettingsView>(*m_settings, m_host);
     m_settingsLogic =
         std::make_unique<SettingsWindowLogic>(*m_settingsView, *m_settingsScheduler, m_services);
@@ -233,7 +252,7 @@ void LauncherWindows::OpenInstall() {
     m_install =
         std::make_unique<LauncherFrame>(kInstallCaption, kInstallControls, m_settings->Handle(),
                                         SIZE{kInstallWindowWidth, kInstallWindowHeight});
-    m_installScheduler = std::make_unique<FrameScheduler>(*m_install);
+    m_installScheduler = std::make_unique<FrameScheduler>(*m_install, m_workers);
     m_installView = std::make_unique<Win32InstallView>(*m_install, m_host);
     m_installLogic =
         std::make_unique<InstallWindowLogic>(*m_installView, *m_installScheduler, m_services);
@@ -298,7 +317,15 @@ int RunLauncherWindows(const FrontendServices& services, const std::string& prog
             DispatchMessageW(&message);
         }
     }
-    return static_cast<int>(message.wParam);
+    const int code = static_cast<int>(message.wParam);
+    windows.CloseWindows();
+    if (!windows.Workers().WaitUntilIdle(kWorkerGrace)) {
+        // A worker is stuck on the network and still uses the services: end here, without
+        // destroying them under it. The settings were saved already.
+        std::fflush(nullptr);
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    }
+    return code;
 }
 
 }  // namespace tavrin::winshell

@@ -10,6 +10,7 @@
 #include "frontend/InstallWindowLogic.h"
 #include "frontend/MainWindowLogic.h"
 #include "frontend/SettingsWindowLogic.h"
+#include "frontend/WorkerThreads.h"
 #include "platform/DesktopOpen.h"
 #include "winshell/AccountArea.h"
 #include "winshell/FrameScheduler.h"
@@ -22,6 +23,11 @@ namespace tavrin::winshell {
 // The launcher's windows on Windows: the main window, the settings window opened over the
 // mask, the output window and the crash dialog, each a view over the front-end logic, which
 // decides what they show. This class only makes and unmakes windows and forwards clicks.
+//
+// The windows' work off the window thread runs on their workers, which the windows' end waits
+// for: every window goes first, with its logic (a Microsoft login and an install are
+// cancelled, timers and queued tasks are dropped), then the workers end before anything they
+// use goes. A game started from the windows keeps running.
 //
 // Window thread only. `services` must outlive it.
 class LauncherWindows {
@@ -46,6 +52,12 @@ class LauncherWindows {
     AccountArea& Accounts() { return *m_accounts; }
 
     void Show();
+    // Closes every window and ends their logic; the workers may still be finishing (see
+    // Workers). The object is left with no windows: only Workers and the destructor remain.
+    void CloseWindows();
+    // The windows' worker threads. The destructor waits for them however long they take;
+    // the program waits a while first and ends without them when they take longer.
+    WorkerThreads& Workers() { return m_workers; }
 
   private:
     void OnMainCommand(int id);
@@ -58,6 +70,8 @@ class LauncherWindows {
     void CloseInstall();
     void DropInstall();
 
+    // First: the workers end after every window and the logic over it have gone.
+    WorkerThreads m_workers;
     ViewHost m_host;
     std::unique_ptr<LauncherFrame> m_main;
     std::unique_ptr<FrameScheduler> m_mainScheduler;

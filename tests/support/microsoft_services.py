@@ -38,6 +38,8 @@ from local_server import send_reply, serve
 #   revoked             the device login works, its Minecraft token lives one minute; every
 #                       refresh is refused (invalid_grant)
 #   waiting             the player never finishes: every poll is pending
+#   stalling            like waiting, but each poll's answer is held back for a minute (a
+#                       login caught inside a request when its window closes)
 UHS = '1234567890123456'
 XUID = '2535400000000042'
 PLAYER = {'id': '4d1a9b7e2f3c4a5b8c6d7e8f9a0b1c2d', 'name': 'MsPlayer',
@@ -193,6 +195,10 @@ class Handler(BaseHTTPRequestHandler):
                                        'error_description': 'AADSTS70020: the code expired'})
             elif scenario == 'slow' and count == 1:
                 send_reply(self, 400, {'error': 'slow_down'})
+            elif scenario == 'stalling':
+                time.sleep(60)
+                send_reply(self, 400, {'error': 'authorization_pending',
+                                       'error_description': 'AADSTS70016: pending'})
             elif scenario == 'waiting' or (scenario != 'slow' and count == 1):
                 send_reply(self, 400, {'error': 'authorization_pending',
                                        'error_description': 'AADSTS70016: pending'})

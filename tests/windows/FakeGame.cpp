@@ -7,6 +7,13 @@
 //    title, as a game does, and keeps it until the file that "--until=FILE" names exists (a
 //    three minutes at most); then it prints "title: " and the window's title at that moment, and
 //    goes on with the Chinese line.
+//  - "--lines=N": after the arguments it prints N lines at once, "line 1" to "line N".
+//  - "--chatter": after the arguments it keeps running and printing, as a game does, until the
+//    file that "--until=FILE" names exists (three minutes at most), a piece at a time: an ASCII
+//    line, a line in code page 936, a UTF-8 line, a line ended by CR LF, a line of 6000
+//    characters, and a line written in two pieces ("chatter: in two pieces"). It prints
+//    "chatter N" every half second meanwhile (N from 1), then goes on with the Chinese line
+//    once the file is there, and ends after writing "(end of chatter)" with no line end.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -92,6 +99,41 @@ std::string ShowWindowUntil(const wchar_t* title, const wchar_t* untilFile) {
     return Utf8(text);
 }
 
+// Writes `bytes` now, as a game's line-flushed output arrives.
+void Say(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The chatter of "--chatter" until `untilFile` exists.
+void ChatterUntil(const wchar_t* untilFile) {
+    std::string longLine = "long:";
+    for (int i = 0; longLine.size() < 6000; ++i) {
+        longLine += std::to_string(i % 10);
+    }
+    // Each piece on its own, a moment apart, so they reach the launcher in separate reads.
+    const std::string pieces[] = {
+        "chatter: ascii\n",
+        "chatter: \xd5\xfd\xd4\xda\xd4\xcb\xd0\xd0\n",  // "正在运行" in code page 936
+        "chatter: \xe6\x97\xa5\xe5\xbf\x97 utf-8\n",    // "日志 utf-8" in UTF-8
+        "chatter: crlf\r\n",
+        longLine + "\n",
+        "chatter: in two",
+        " pieces\n",
+    };
+    for (const std::string& piece : pieces) {
+        Say(piece);
+        Sleep(100);
+    }
+    const ULONGLONG deadline = GetTickCount64() + 180000;
+    for (int tick = 1;
+         GetFileAttributesW(untilFile) == INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline;
+         ++tick) {
+        Say("chatter " + std::to_string(tick) + "\n");
+        Sleep(500);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -100,6 +142,8 @@ int wmain(int argc, wchar_t** argv) {
     std::string json = "[";
     int status = 0;
     const wchar_t* windowTitle = nullptr;
+    bool chatter = false;
+    int lines = 0;
     const wchar_t* untilFile = L"";
     for (int i = 0; i < argc; ++i) {
         json += (i > 0 ? "," : "") + JsonString(Utf8(argv[i]));
@@ -107,6 +151,10 @@ int wmain(int argc, wchar_t** argv) {
             status = _wtoi(argv[i] + 7);
         } else if (std::wcsncmp(argv[i], L"--window=", 9) == 0) {
             windowTitle = argv[i] + 9;
+        } else if (std::wcsncmp(argv[i], L"--lines=", 8) == 0) {
+            lines = _wtoi(argv[i] + 8);
+        } else if (std::wcscmp(argv[i], L"--chatter") == 0) {
+            chatter = true;
         } else if (std::wcsncmp(argv[i], L"--until=", 8) == 0) {
             untilFile = argv[i] + 8;
         }
@@ -124,9 +172,20 @@ int wmain(int argc, wchar_t** argv) {
         const std::string line = "title: " + ShowWindowUntil(windowTitle, untilFile) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
+    std::string many;
+    for (int line = 1; line <= lines; ++line) {
+        many += "line " + std::to_string(line) + "\n";
+    }
+    Say(many);
+    if (chatter) {
+        ChatterUntil(untilFile);
+    }
     // "游戏开始" in code page 936.
     const char gbk[] = "\xd3\xce\xcf\xb7\xbf\xaa\xca\xbc\n";
     std::fwrite(gbk, 1, sizeof gbk - 1, stdout);
+    if (chatter) {
+        std::fputs("(end of chatter)", stdout);
+    }
     std::fflush(stdout);
     return status;
 }

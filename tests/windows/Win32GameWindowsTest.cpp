@@ -269,5 +269,104 @@ TEST_F(Win32GameWindows, TheOutputWindowFollowsTheGamesLines) {
     EXPECT_TRUE(IsWindowVisible(output));
 }
 
+// The lines of an edit box (split at its CR LF).
+std::vector<std::string> BoxLines(HWND box) {
+    const std::string text = WindowText(box);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Where `line` is among `lines`, or -1.
+int LineIndex(const std::vector<std::string>& lines, const std::string& line) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == line) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TEST_F(Win32GameWindows, TheOutputWindowFollowsAGameThatKeepsRunningLineByLine) {
+    // The game prints a piece at a time and keeps running until this file exists.
+    const std::filesystem::path until = m_folder.Path() / "until";
+    struct EndGame {
+        std::filesystem::path file;
+        ~EndGame() { std::ofstream(file).put('\n'); }  // whatever happens, the game ends
+    } endGame{until};
+    Open("--chatter --until=" + windows::WideToUtf8(until.wstring()));
+    ClickControl(Main(), kLogButtonId);
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->OutputWindow() != nullptr; }));
+    HWND box = GetDlgItem(m_windows->OutputWindow(), kTextWindowLinesId);
+    Type(kEMailId, L"profile@example.com");
+    Type(kPasswordId, L"secret");
+    ClickControl(Main(), kLaunchButtonId);
+
+    std::string longLine = "long:";
+    for (int i = 0; longLine.size() < 6000; ++i) {
+        longLine += std::to_string(i % 10);
+    }
+    // Oldest first, as the game printed them: Chinese from the code page and from UTF-8, no
+    // CR left of a CR LF, the long line whole, a line written in two pieces as one line.
+    const std::vector<std::string> printed = {"chatter: ascii",
+                                              "chatter: 正在运行",
+                                              "chatter: 日志 utf-8",
+                                              "chatter: crlf",
+                                              longLine,
+                                              "chatter: in two pieces",
+                                              "chatter 1"};
+    ASSERT_TRUE(PumpUntil([&] { return LineIndex(BoxLines(box), "chatter 1") >= 0; }, 90))
+        << ::testing::PrintToString(BoxLines(box));
+    std::vector<std::string> lines = BoxLines(box);
+    int previous = -1;
+    for (const std::string& line : printed) {
+        const int at = LineIndex(lines, line);
+        EXPECT_GT(at, previous) << line.substr(0, 40) << " in " << ::testing::PrintToString(lines);
+        previous = at;
+    }
+    // While the game runs, the window keeps following it.
+    EXPECT_TRUE(PumpUntil([&] { return LineIndex(BoxLines(box), "chatter 3") >= 0; }, 30))
+        << ::testing::PrintToString(BoxLines(box));
+    EXPECT_EQ(LineIndex(BoxLines(box), "游戏开始"), -1);
+
+    // The game ends: its last lines come, the one without a line end too.
+    std::ofstream(until).put('\n');
+    EXPECT_TRUE(PumpUntil([&] { return LineIndex(BoxLines(box), "(end of chatter)") >= 0; }, 30))
+        << ::testing::PrintToString(BoxLines(box));
+    lines = BoxLines(box);
+    EXPECT_EQ(LineIndex(lines, "游戏开始") + 1, LineIndex(lines, "(end of chatter)"));
+    EXPECT_EQ(lines.back(), "(end of chatter)");
+}
+
+TEST_F(Win32GameWindows, TheOutputWindowKeepsTheNewestLinesOfAGameThatPrintsMore) {
+    const std::filesystem::path until = m_folder.Path() / "until";
+    struct EndGame {
+        std::filesystem::path file;
+        ~EndGame() { std::ofstream(file).put('\n'); }  // whatever happens, the game ends
+    } endGame{until};
+    const int printed = static_cast<int>(kOutputWindowLines) + 1000;
+    Open("--lines=" + std::to_string(printed) +
+         " --chatter --until=" + windows::WideToUtf8(until.wstring()));
+    ClickControl(Main(), kLogButtonId);
+    ASSERT_TRUE(PumpUntil([&] { return m_windows->OutputWindow() != nullptr; }));
+    HWND box = GetDlgItem(m_windows->OutputWindow(), kTextWindowLinesId);
+    Type(kEMailId, L"profile@example.com");
+    Type(kPasswordId, L"secret");
+    ClickControl(Main(), kLaunchButtonId);
+    ASSERT_TRUE(PumpUntil([&] { return LineIndex(BoxLines(box), "chatter 2") >= 0; }, 90));
+    // The oldest lines went, as many as passed the bound; the newest are all there, in order.
+    const std::vector<std::string> lines = BoxLines(box);
+    EXPECT_EQ(lines.size(), kOutputWindowLines);
+    EXPECT_EQ(LineIndex(lines, "line 1"), -1);
+    const int last = LineIndex(lines, "line " + std::to_string(printed));
+    EXPECT_GE(last, 0);
+    EXPECT_EQ(LineIndex(lines, "line " + std::to_string(printed - 1)), last - 1);
+    EXPECT_EQ(lines.back().rfind("chatter ", 0), 0u) << lines.back();
+}
+
 }  // namespace
 }  // namespace tavrin::test

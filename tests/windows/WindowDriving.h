@@ -47,9 +47,12 @@ inline std::string WindowClass(HWND window) {
     return windows::WideToUtf8(type);
 }
 
+// The whole text, however long: a box of the game's lines holds thousands of characters, and a
+// read cut at a fixed length shows only the start of its later lines.
 inline std::string WindowText(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return windows::WideToUtf8(text);
 }
 
