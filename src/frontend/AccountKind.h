@@ -12,6 +12,9 @@ enum class AccountKind {
     Offline,    // a player name only
 };
 
+// The grey hint in the empty offline name box.
+inline constexpr const char* kOfflineNameHint = "3 到 16 个字母、数字或下划线";
+
 // The kinds in the order the window offers them.
 inline constexpr AccountKind kAccountKinds[] = {AccountKind::Microsoft, AccountKind::Password,
                                                 AccountKind::Offline};

@@ -17,6 +17,7 @@ inline constexpr const char* kNoJava = "没有找到您的Java。";
 inline constexpr const char* kAutomaticJava = "自动选择（推荐）";
 inline constexpr const char* kAppliesAfterReload = "这些更改将在重载后应用。";
 inline constexpr const char* kMirrorAddressHint = "镜像地址（http 或 https）";
+inline constexpr const char* kAccountServiceHint = "皮肤站地址，不用时留空";
 inline constexpr const char* kBadMirrorAddress =
     "请填写以 http:// 或 https:// 开头的镜像地址，例如 https://mirror.example.com";
 

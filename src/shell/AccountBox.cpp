@@ -39,7 +39,7 @@ AccountBox::AccountBox(QWidget* window, ShellContext& context, AccountRows rows)
         Place(new QLabel(QStringLiteral("玩家名"), window), "标签_玩家名", 128, 56, 45, 32);
     m_offlineName = Place(new QLineEdit(window), "编辑框_玩家名", 184, 56, 320, 32);
     m_offlineName->setMaxLength(64);
-    m_offlineName->setPlaceholderText(QStringLiteral("3 到 16 个字母、数字或下划线"));
+    m_offlineName->setPlaceholderText(QString::fromUtf8(kOfflineNameHint));
     // Microsoft: the signed-in player, and "登录" or "退出" in the row below.
     m_microsoftLabel =
         Place(new QLabel(QStringLiteral("玩家"), window), "标签_微软账号", 128, 56, 45, 32);

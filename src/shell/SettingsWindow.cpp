@@ -80,7 +80,7 @@ void SettingsWindow::BuildControls() {
     // The account service's address, in the free row under the window size.
     Place(new QLabel(QStringLiteral("皮肤站"), this), "标签10", 16, 344, 52, 28);
     m_accountService = Place(new QLineEdit(this), "编辑框_皮肤站", 72, 344, 320, 28);
-    m_accountService->setPlaceholderText(QStringLiteral("皮肤站地址，不用时留空"));
+    m_accountService->setPlaceholderText(QString::fromUtf8(kAccountServiceHint));
     // Where missing files come from, in the free column right of the boxes.
     Place(new QLabel(QStringLiteral("下载源"), this), "标签_下载源", 408, 144, 52, 32);
     m_downloadSource = Place(new QComboBox(this), "组合框_下载源", 464, 144, 152, 32);

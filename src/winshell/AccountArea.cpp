@@ -48,6 +48,7 @@ AccountArea::AccountArea(LauncherFrame& frame, Scheduler& scheduler, AccountArea
                      reinterpret_cast<LPARAM>(windows::Utf8ToWide(AccountKindLabel(kind)).c_str()));
     }
     SendMessageW(m_frame.Control(kOfflineNameId), EM_SETLIMITTEXT, 64, 0);
+    m_frame.SetHint(kOfflineNameId, kOfflineNameHint);
     AccountPanelServices panel = m_services.panel;
     if (!panel.readSetting) {
         panel.readSetting = [](const std::string&) { return std::string(); };

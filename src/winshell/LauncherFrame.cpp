@@ -3,7 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/windows/WideText.h"
 #include "winshell/Dpi.h"
@@ -19,6 +22,8 @@ constexpr COLORREF kGround = RGB(24, 28, 38);
 constexpr COLORREF kText = RGB(238, 241, 248);
 constexpr COLORREF kCreditColour = RGB(160, 164, 174);
 constexpr COLORREF kListField = RGB(28, 32, 46);
+// An empty box's hint: the text's white at half strength over the dark field.
+constexpr COLORREF kHintColour = RGB(145, 147, 154);
 
 // `over` blended onto `under` with `alpha` (0..255), per channel.
 std::uint32_t Blend(std::uint32_t under, COLORREF over, int alpha) {
@@ -87,6 +92,52 @@ void FrameRect(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
     FillBlended(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour, alpha);
     FillBlended(dc, {rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1}, colour, alpha);
     FillBlended(dc, {rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1}, colour, alpha);
+}
+
+struct Stroke {
+    double x0, y0, x1, y1;
+};
+
+// Straight strokes `thickness` px wide, their edges smoothed, over `dc`'s `width` x `height`
+// from its corner. A one-pixel hard line all but vanishes when the window is seen smaller
+// (a picture of it, a scaled desktop); a soft stroke of a pixel and a half keeps the shape.
+void DrawSoftStrokes(HDC dc, int width, int height, std::span<const Stroke> strokes,
+                     double thickness, COLORREF colour) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double px = x + 0.5;
+            const double py = y + 0.5;
+            double nearest = 1e9;
+            for (const Stroke& stroke : strokes) {
+                const double dx = stroke.x1 - stroke.x0;
+                const double dy = stroke.y1 - stroke.y0;
+                const double length = dx * dx + dy * dy;
+                const double along =
+                    length > 0
+                        ? std::clamp(((px - stroke.x0) * dx + (py - stroke.y0) * dy) / length, 0.0,
+                                     1.0)
+                        : 0.0;
+                const double ex = px - (stroke.x0 + along * dx);
+                const double ey = py - (stroke.y0 + along * dy);
+                nearest = std::min(nearest, std::sqrt(ex * ex + ey * ey));
+            }
+            const double cover = std::clamp(thickness / 2 + 0.5 - nearest, 0.0, 1.0);
+            const auto alpha = static_cast<std::uint32_t>(cover * 255 + 0.5);
+            // Premultiplied, as the alpha blend wants it.
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                (alpha << 24) | ((GetRValue(colour) * alpha / 255) << 16) |
+                ((GetGValue(colour) * alpha / 255) << 8) | (GetBValue(colour) * alpha / 255);
+        }
+    }
+    HBITMAP bitmap = MakeDib(width, height, pixels.data());
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, 0, 0, width, height, source, 0, 0, width, height, blend);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(bitmap);
 }
 
 int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -382,6 +433,15 @@ void LauncherFrame::SetText(int id, const std::string& text) {
     SetWindowTextW(Control(id), windows::Utf8ToWide(text).c_str());
 }
 
+void LauncherFrame::SetHint(int id, const std::string& hint) {
+    HWND edit = Control(id);
+    if (edit == nullptr) {
+        return;
+    }
+    m_hints[edit] = windows::Utf8ToWide(hint);
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
 void LauncherFrame::SetTitle(const std::string& title) {
     std::wstring wide = windows::Utf8ToWide(title);
     if (wide == m_title) {
@@ -628,22 +688,18 @@ void LauncherFrame::DrawButton(const DRAWITEMSTRUCT& item) {
             FillBlended(dc, rect, id == kMinimiseId ? RGB(255, 255, 255) : RGB(232, 64, 64),
                         id == kMinimiseId ? 40 : 220);
         }
-        HPEN pen = CreatePen(PS_SOLID, std::max(1, Scaled(1, m_dpi)), RGB(240, 242, 248));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        const int a = Scaled(10, m_dpi);
-        const int b = Scaled(20, m_dpi);
-        if (id == kMinimiseId) {
-            const int y = Scaled(15, m_dpi);
-            MoveToEx(dc, a, y, nullptr);
-            LineTo(dc, b, y);
-        } else {
-            MoveToEx(dc, a, a, nullptr);
-            LineTo(dc, b + 1, b + 1);
-            MoveToEx(dc, b, a, nullptr);
-            LineTo(dc, a - 1, b + 1);
-        }
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
+        // The dash and the cross between 10 and 20 px of the 30 px square, through the
+        // middle of the pixels.
+        const double scale = m_dpi / 96.0;
+        const double a = 10.5 * scale;
+        const double b = 19.5 * scale;
+        const double middle = 15.5 * scale;
+        const Stroke dash[] = {{a, middle, b, middle}};
+        const Stroke cross[] = {{a, a, b, b}, {b, a, a, b}};
+        DrawSoftStrokes(
+            dc, rect.right, rect.bottom,
+            id == kMinimiseId ? std::span<const Stroke>(dash) : std::span<const Stroke>(cross),
+            1.5 * scale, RGB(240, 242, 248));
         return;
     }
     const bool launch = id == kLaunchButtonId || id == kSaveButtonId;
@@ -741,16 +797,50 @@ LRESULT CALLBACK LauncherFrame::EditProcedure(HWND edit, UINT message, WPARAM wP
         frame->PaintEditFrame(edit);
         return 0;
     }
+    if (message == WM_PAINT) {
+        const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
+        frame->PaintHint(edit);
+        return result;
+    }
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
         const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
         frame->PaintEditFrame(edit);
+        // The hint goes with the focus and comes back without it.
+        InvalidateRect(edit, nullptr, TRUE);
+        return result;
+    }
+    if (message == WM_SETTEXT || message == WM_ENABLE) {
+        const LRESULT result = CallWindowProcW(former, edit, message, wParam, lParam);
+        InvalidateRect(edit, nullptr, TRUE);
         return result;
     }
     if (message == WM_NCDESTROY) {
+        frame->m_hints.erase(edit);
         frame->m_editProcedures.erase(edit);
         SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
     }
     return CallWindowProcW(former, edit, message, wParam, lParam);
+}
+
+// Over what the box painted: its hint, where the box is empty and another control has the
+// focus, at the place its text starts.
+void LauncherFrame::PaintHint(HWND edit) {
+    auto found = m_hints.find(edit);
+    if (found == m_hints.end() || found->second.empty() || GetWindowTextLengthW(edit) > 0 ||
+        GetFocus() == edit) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(edit, &client);
+    client.left += LOWORD(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kHintColour);
+    DrawTextW(dc, found->second.c_str(), -1, &client,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
 }
 
 void LauncherFrame::PaintEditFrame(HWND edit) {

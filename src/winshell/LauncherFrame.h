@@ -49,6 +49,9 @@ class LauncherFrame {
     // Control texts in UTF-8.
     std::string Text(int id) const;
     void SetText(int id, const std::string& text);
+    // A grey hint shown in the input box `id` while it is empty and without the focus; never
+    // its text.
+    void SetHint(int id, const std::string& hint);
 
     // Called with a control's id when it is clicked (buttons) or its list choice changes.
     std::function<void(int id)> onCommand;
@@ -94,6 +97,7 @@ class LauncherFrame {
     HBRUSH ControlBrush(HDC dc, HWND control, bool field);
     ControlKind KindOf(int id) const;
     void PaintEditFrame(HWND edit);
+    void PaintHint(HWND edit);
     void PaintComboBox(HWND combo, HDC dc);
     void CentreComboField(HWND combo);
 
@@ -126,6 +130,7 @@ class LauncherFrame {
     HBRUSH m_listBrush = nullptr;  // the plain field of list boxes and choice lists
     // The system's procedures of the input boxes and lists drawn in the launcher's look.
     std::map<HWND, WNDPROC> m_editProcedures;
+    std::map<HWND, std::wstring> m_hints;
     std::map<UINT_PTR, std::function<void()>> m_timers;
     UINT_PTR m_nextTimer = 1;
 };

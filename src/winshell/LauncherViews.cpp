@@ -182,11 +182,9 @@ void Win32SettingsView::ShowForm(const SettingsForm& form, const std::string& me
                                       std::end(kDownloadSourceChoices)),
              form.downloadSource);
     m_frame.SetText(kMirrorAddressId, form.mirrorAddress);
-    SendMessageW(m_frame.Control(kMirrorAddressId), EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(windows::Utf8ToWide(kMirrorAddressHint).c_str()));
-    // The hint shows greyed in the empty box (the system's cue banner).
-    SendMessageW(m_frame.Control(kMemoryId), EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(windows::Utf8ToWide(memoryHint).c_str()));
+    m_frame.SetHint(kMirrorAddressId, kMirrorAddressHint);
+    m_frame.SetHint(kMemoryId, memoryHint);
+    m_frame.SetHint(kServiceId, kAccountServiceHint);
 }
 
 void Win32SettingsView::ShowJavaList(const std::vector<JavaListEntry>& choices, int selected) {

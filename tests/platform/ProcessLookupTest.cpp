@@ -23,12 +23,16 @@ using testing::TempDirectory;
 using testing::WaitFor;
 
 // A copy of `sleep` under a name no other process on the machine carries, so the lookups
-// see only the processes these tests start.
+// see only the processes this test starts. A process on its way out has no readable `exe`,
+// only its `comm`, cut at 15 bytes: so the name fits in those 15 bytes (or a test process
+// beside this one, numbered one higher, would match by the cut name), and each test has a
+// name of its own (or an earlier test's sleeper, ended but not yet reaped, would match).
 class ProcessLookupTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(m_temp.Path().empty());
-        m_name = "JAVAW_TEST_" + std::to_string(getpid());
+        static int tests = 0;
+        m_name = "JAVAW" + std::to_string(getpid()) + "_" + std::to_string(++tests);
         m_program = m_temp / m_name;
         std::error_code error;
         std::filesystem::copy_file("/bin/sleep", m_program, error);

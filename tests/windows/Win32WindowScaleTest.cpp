@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Win32WindowTestSupport.h"
+#include "settings/SettingsFile.h"
 #include "winshell/BackgroundLoader.h"
 #include "winshell/BuiltInPictures.h"
 #include "winshell/ControlLayout.h"
@@ -222,6 +223,145 @@ TEST_F(Win32WindowScale, ListsLookLikeTheInputBoxes) {
         EXPECT_LT(lightIn(info.rcButton.left + 1, info.rcButton.right - 1), 20)
             << "percent of light pixels where the list opens";
         EXPECT_GT(lightIn(AtScale(8), AtScale(40)), 2) << "percent of light pixels in the text";
+    }
+}
+
+// The title strip's buttons as drawn on screen: light strokes over the dark strip, like the
+// other front end's, a pixel and a half wide with soft edges. A close button's cross is its two
+// diagonals from 10 to 20 px of its 30 px square, the minimise button's dash the row at 15 px.
+// Across each stroke there is a light core and a lit neighbour: a one-pixel hard line all but
+// vanishes when a picture of the window is seen smaller.
+TEST_F(Win32WindowScale, TheTitleStripButtonsAreDrawn) {
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    PumpUntil([] { return false; }, 1);
+    struct Button {
+        bool settings;  // in the settings window, or the main window once it has closed
+        int id;
+        bool cross;  // or the dash
+    };
+    const Button buttons[] = {
+        {true, kSettingsCloseId, true}, {false, kMainCloseId, true}, {false, kMinimiseId, false}};
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(button.id);
+        if (!button.settings && m_windows->Settings() != nullptr) {
+            ClickControl(Settings(), kSaveButtonId);
+            ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
+            PumpUntil([] { return false; }, 1);
+        }
+        HWND window = button.settings ? Settings() : Main();
+        const Picture shot = ScreenPixels(window);
+        const RECT place = PlaceIn(window, GetDlgItem(window, button.id));
+        const auto at = [&](int x, int y) {
+            return Brightest(
+                shot.pixels[static_cast<std::size_t>(place.top + y) * shot.width + place.left + x]);
+        };
+        const int strip = at(AtScale(3), AtScale(26));
+        EXPECT_LT(strip, 90) << "the strip around the glyph is dark";
+        EXPECT_LT(at(AtScale(26), AtScale(3)), 90);
+        // Lines across the strokes: rows through the cross away from its middle (where its
+        // two strokes meet), columns through the dash.
+        const int side = AtScale(30);
+        const int lines[] = {AtScale(11), AtScale(12), AtScale(18), AtScale(19)};
+        for (int line : lines) {
+            SCOPED_TRACE(line);
+            int brightest = 0;
+            int lit = 0;
+            for (int i = 0; i < side; ++i) {
+                const int value = button.cross ? at(i, line) : at(line, i);
+                brightest = std::max(brightest, value);
+                lit += value > strip + 40;
+            }
+            EXPECT_GT(brightest, 200) << "the stroke's light core";
+            // Two pixels or more across each stroke (the cross crosses each row twice).
+            EXPECT_GE(lit, button.cross ? 4 : 2);
+            EXPECT_LE(lit, button.cross ? AtScale(8) : AtScale(4)) << "a stroke, not a box";
+        }
+    }
+}
+
+// An empty input box shows its hint in grey, as the other front end does, where it is empty
+// and without the focus; the hint is never the box's text, so an empty box saves empty.
+TEST_F(Win32WindowScale, EmptyBoxesShowTheirHintsInGrey) {
+    const std::filesystem::path cache = m_folder.Path() / "TavrinLauncherBackground.cache";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cache); }, 60));
+    PumpUntil([] { return false; }, 1);
+    struct Look {
+        int grey = 0;   // pixels of the hint's grey: mid-light, without colour
+        int white = 0;  // pixels of typed text
+    };
+    const auto lookOf = [&](HWND window, int id) {
+        const Picture shot = ScreenPixels(window);
+        RECT client{};
+        HWND box = GetDlgItem(window, id);
+        GetClientRect(box, &client);
+        MapWindowPoints(box, window, reinterpret_cast<POINT*>(&client), 2);
+        Look look;
+        for (int y = client.top; y < client.bottom; ++y) {
+            for (int x = client.left; x < client.right; ++x) {
+                const std::uint32_t pixel =
+                    shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+                const int high = Brightest(pixel);
+                const int low = std::min({pixel & 0xff, (pixel >> 8) & 0xff, (pixel >> 16) & 0xff});
+                look.grey += high >= 120 && high <= 175 && high - low < 24;
+                look.white += high > 215;
+            }
+        }
+        return look;
+    };
+    struct Box {
+        bool settings;  // in the settings window, or the main window once it has closed
+        int id;
+        const char* typed;  // a value to type over the hint
+        int elsewhere;      // a control of the same window to hold the focus
+    };
+    const Box boxes[] = {{true, kMemoryId, "2048", kTitleId},
+                         {true, kMirrorAddressId, "https://mirror.example.com", kTitleId},
+                         {true, kServiceId, "https://skins.example.com", kTitleId},
+                         {false, kOfflineNameId, "Steve_01", kVersionsId}};
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.id);
+        if (!box.settings && m_windows->Settings() != nullptr) {
+            // Saved with the boxes left empty: empty in the file, not the hints.
+            ClickControl(Settings(), kSaveButtonId);
+            ASSERT_TRUE(PumpUntil([&] { return m_windows->Settings() == nullptr; }));
+            const SettingsFile file(SettingsFilePath(m_folder.Utf8()));
+            EXPECT_EQ(file.ReadSetting("Memory"), "");
+            EXPECT_EQ(file.ReadSetting("AuthServer"), "");
+            // The offline kind shows the name box.
+            SendDlgItemMessageW(Main(), kAccountKindId, CB_SETCURSEL, 2, 0);
+            ClickControl(Main(), kAccountKindId);
+            ASSERT_TRUE(IsWindowVisible(GetDlgItem(Main(), kOfflineNameId)));
+            PumpUntil([] { return false; }, 1);
+        }
+        HWND window = box.settings ? Settings() : Main();
+        HWND edit = GetDlgItem(window, box.id);
+        ASSERT_EQ(WindowText(edit), "");
+        SetFocus(GetDlgItem(window, box.elsewhere));
+        PumpUntil([] { return false; }, 1);
+        const Look empty = lookOf(window, box.id);
+        EXPECT_GT(empty.grey, AtScale(12) * AtScale(2)) << "the hint's grey in the empty box";
+        EXPECT_EQ(empty.white, 0);
+        EXPECT_EQ(WindowText(edit), "") << "the hint is not the box's text";
+
+        // With the focus the box is empty, ready for typing.
+        EnableWindow(edit, TRUE);
+        SetFocus(edit);
+        PumpUntil([] { return false; }, 1);
+        const Look focused = lookOf(window, box.id);
+        EXPECT_LT(focused.grey, empty.grey / 10) << "the hint went with the focus";
+
+        // Typed text, the focus elsewhere: the text in white, no hint under it.
+        SetWindowTextW(edit, windows::Utf8ToWide(box.typed).c_str());
+        SetFocus(GetDlgItem(window, box.elsewhere));
+        PumpUntil([] { return false; }, 1);
+        const Look typed = lookOf(window, box.id);
+        EXPECT_GT(typed.white, 0);
+        EXPECT_EQ(WindowText(edit), box.typed);
+        // Emptied again: the hint is back.
+        SetWindowTextW(edit, L"");
+        PumpUntil([] { return false; }, 1);
+        EXPECT_GT(lookOf(window, box.id).grey, empty.grey / 2);
     }
 }
 
