@@ -241,4 +241,13 @@ void AccountPanel::RunMicrosoftLogin(bool newDeviceLogin,
     });
 }
 
+AccountPanelServices PasswordOnlyAccountServices() {
+    AccountPanelServices services;
+    services.readSetting = [](const std::string&) { return std::string(); };
+    services.writeSetting = [](const std::string&, const std::string&) {};
+    services.microsoftClientId = [] { return std::string(); };
+    services.now = [] { return std::int64_t{0}; };
+    return services;
+}
+
 }  // namespace tavrin

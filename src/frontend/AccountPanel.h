@@ -56,6 +56,10 @@ struct AccountPanelServices {
     std::function<std::int64_t()> now;
 };
 
+// The services of a window built without account services: it keeps to the password kind,
+// stores nothing, and runs no login but the window's own.
+AccountPanelServices PasswordOnlyAccountServices();
+
 // The account area of the main window: the kind choice ("微软账号", "外置登录", "离线模式"),
 // remembered in AccountKind; offline play's "玩家名"; the Microsoft player with "登录" or
 // "退出"; the head of every kind; and the login a launch starts with.

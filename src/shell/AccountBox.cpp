@@ -49,17 +49,10 @@ AccountBox::AccountBox(QWidget* window, ShellContext& context, AccountRows rows)
     m_microsoftButton->setFocusPolicy(Qt::TabFocus);
     m_microsoftButton->setCursor(Qt::PointingHandCursor);
 
-    AccountPanelServices services;
-    if (m_context.accounts.panel.readSetting) {
-        services = m_context.accounts.panel;
-    } else {
-        // A context without account services (a window built by hand) keeps to the password
-        // kind: nothing is stored and no login but the window's own runs.
-        services.readSetting = [](const std::string&) { return std::string(); };
-        services.writeSetting = [](const std::string&, const std::string&) {};
-        services.microsoftClientId = [] { return std::string(); };
-        services.now = [] { return std::int64_t{0}; };
-    }
+    // A context without account services is a window built by hand.
+    AccountPanelServices services = m_context.accounts.panel.readSetting
+                                        ? m_context.accounts.panel
+                                        : PasswordOnlyAccountServices();
     m_panel =
         std::make_unique<AccountPanel>(static_cast<AccountPanelView&>(*this), std::move(services));
 

@@ -49,13 +49,8 @@ AccountArea::AccountArea(LauncherFrame& frame, Scheduler& scheduler, AccountArea
     }
     SendMessageW(m_frame.Control(kOfflineNameId), EM_SETLIMITTEXT, 64, 0);
     m_frame.SetHint(kOfflineNameId, kOfflineNameHint);
-    AccountPanelServices panel = m_services.panel;
-    if (!panel.readSetting) {
-        panel.readSetting = [](const std::string&) { return std::string(); };
-        panel.writeSetting = [](const std::string&, const std::string&) {};
-        panel.microsoftClientId = [] { return std::string(); };
-        panel.now = [] { return std::int64_t{0}; };
-    }
+    AccountPanelServices panel =
+        m_services.panel.readSetting ? m_services.panel : PasswordOnlyAccountServices();
     m_panel =
         std::make_unique<AccountPanel>(static_cast<AccountPanelView&>(*this), std::move(panel));
     ShowKind(AccountKind::Password);
